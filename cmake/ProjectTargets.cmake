@@ -1,0 +1,36 @@
+# Helpers that give every library, test and executable of the project the same shape.
+
+# add_layer_library(<name> [DEPENDS <targets>...])
+# A static library of every .cpp file in the calling folder; headers are included as "folder/file.h".
+function(add_layer_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
+endfunction()
+
+# Links what every executable of the project must carry (the project's own global allocation).
+function(link_executable_essentials target)
+  if(TARGET memory_global_allocation)
+    target_link_libraries(${target} PRIVATE memory_global_allocation)
+  endif()
+endfunction()
+
+# add_project_executable(<name> SOURCES <files>... [LIBS <targets>...])
+function(add_project_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  link_executable_essentials(${name})
+endfunction()
+
+# add_layer_test(<name> SOURCES <files>... [LIBS <targets>...])
+# A GoogleTest executable whose cases CTest discovers when the tests run.
+function(add_layer_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_project_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES TIMEOUT 300)
+endfunction()
