@@ -1,0 +1,36 @@
+#pragma once
+// A named lock of one slot that any thread may take and any thread may give back; objects of one
+// name, in this process or another of the same user, act as one lock. Usable as a global before
+// main and inside the global allocator: after construction nothing here allocates memory except a
+// failure's exception.
+
+#include <string>
+
+#include "platform/named_semaphore.h"
+
+class mySemaphore {
+ public:
+  // Makes the semaphore `name`, free, or opens it when it exists. An empty name makes a semaphore
+  // of this object alone. Throws myException "CreateSemaphore failed: <system text>".
+  explicit mySemaphore(const char* name);
+  explicit mySemaphore(const std::string& name);
+  mySemaphore(const mySemaphore&) = delete;
+  mySemaphore& operator=(const mySemaphore&) = delete;
+  virtual ~mySemaphore();
+
+  // Takes the slot. Mode 1 waits without limit and returns 1; any other mode waits at most
+  // `milliseconds` and returns 1 when taken, 0 when the time ran out.
+  // Throws myException "WaitForSingleObject failed: <system text>".
+  int wait(int mode, unsigned milliseconds);
+
+  // Gives the slot back and returns nonzero. Throws myException
+  // "ReleaseSemaphore failed: <name>: <system text>", among others when the slot is free.
+  int release();
+
+  // Closes the semaphore; a slot still held is given back. Throws myException "CloseHandle failed: <system text>".
+  void close();
+
+ protected:
+  std::string name;
+  platform::named_semaphore* handle = nullptr;
+};
