@@ -9,7 +9,8 @@
 // open file description, not to a thread, and dies with the process. Waits and releases allocate
 // nothing and take no lock beyond the record's own, so an allocator may use them; records live in a
 // fixed table usable before main. A child made by fork starts with every slot free and its own file
-// description. Every failure stores its code as the thread's last error (platform/last_error.h).
+// description. A null semaphore fails with EBADF. Every failure stores its code as the thread's
+// last error (platform/last_error.h).
 
 namespace platform {
 
