@@ -1,0 +1,48 @@
+#include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include "network/echo_lines.h"
+#include "network/network_structure.h"
+#include "network/output_classifier.h"
+#include "network/splitter.h"
+
+namespace {
+
+using namespace ai::structure;
+
+// Cells of one template at different coordinates are different types, even with the same layout.
+static_assert(!std::is_same_v<cs_1_10, cs_13_10>);
+static_assert(!std::is_same_v<ai::operant_side_output_classifier, ai::input_side_output_classifier>);
+static_assert(sizeof(ai::operant_side_output_classifier) == sizeof(ai::input_side_output_classifier));
+static_assert(!std::is_same_v<ai::input_side_entry_splitter, ai::output_side_entry_splitter>);
+static_assert(!std::is_same_v<ai::output_side_entry_splitter, ai::association_array_splitter>);
+static_assert(!std::is_same_v<ai::input_echo_lines::side::delay_item, ai::input_echo_lines::side::output_item>);
+
+// The three forms: the complete cell derives from its wrapper, the wrapper from the inner form,
+// whose coordinate has the complete flag 0.
+using inner_classifier = ai::output_classifier<pipelines::inner_form_of<cs_5_3>, 0>;
+using wrapped_classifier = ai::output_classifier__PW<cs_5_3, inner_classifier>;
+static_assert(std::is_base_of_v<wrapped_classifier, ai::operant_side_output_classifier>);
+static_assert(std::is_base_of_v<inner_classifier, wrapped_classifier>);
+static_assert(pipelines::inner_form_of<cs_5_3>::complete == 0 && cs_5_3::complete == 1);
+static_assert(sizeof(wrapped_classifier) == sizeof(inner_classifier), "a wrapper adds no fields");
+
+// Tags are names nested in the collection and name their pipelines.
+static_assert(pipelines::pipelines_collection_base::io_to_operants__assoc::pipeline == 11);
+static_assert(cs_3_16::parameters::second::pipeline == 6);
+
+TEST(NetworkStructure, CoordinatesCarryTheirNumbers) {
+    EXPECT_EQ(cs_3_4_2_1::pipeline, 3);
+    EXPECT_EQ(cs_3_4_2_1::level, 4);
+    EXPECT_EQ(cs_3_4_2_1::part, 2);
+    EXPECT_EQ(cs_3_4_2_1::place, 1);
+    EXPECT_EQ(cs_3_4_2_1::reserved, 0);
+}
+
+TEST(NetworkStructure, FloatParameterReadsTheSettingAtTheMomentOfUse) {
+    using threshold = cs_3_5_1_1::parameters::third;
+    EXPECT_EQ(threshold::read(), 0.25f);
+}
+
+}  // namespace
