@@ -1,0 +1,191 @@
+#pragma once
+// Fixed-size arrays of N elements laid out in index order with nothing else. Float arrays
+// (aligned_array<N, float, 16>) begin on a 16-byte boundary and fill whole groups of four lanes, so
+// the lane-wise operations below use aligned packed SSE loads and stores: every full group is one
+// packed step, the remaining N mod 4 lanes are single-lane steps giving the same value per lane.
+// Operations write only lanes 0..N-1 of the array they are called on, which may be an operand.
+// Arrays of other types (A = 0) keep their elements' own alignment and offer element access only.
+// The arrays have empty constructors: float lanes hold whatever their memory held until written.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
+
+#include "values/numeric_helpers.h"
+
+namespace sse_vector {
+
+// Element access shared by every form. `Storage` is the derived array, which owns `elements`.
+template <typename Storage, int N, typename T>
+struct array_access {
+    using value_type = T;
+
+    static constexpr int size() { return N; }
+
+    // The address of element i; no bounds check.
+    T* element(int i) { return static_cast<Storage*>(this)->elements + i; }
+    const T* element(int i) const { return static_cast<const Storage*>(this)->elements + i; }
+    T& operator[](int i) { return *element(i); }
+    const T& operator[](int i) const { return *element(i); }
+
+    // The number of elements from `from` to `to` (negative when `to` comes first).
+    static std::ptrdiff_t element_distance(const T* from, const T* to) { return to - from; }
+};
+
+template <int N, typename T, int A>
+struct aligned_array : array_access<aligned_array<N, T, A>, N, T> {
+    static_assert(A == 0, "only float arrays are 16-byte aligned");
+    static_assert(N > 0, "an array holds at least one element");
+    T elements[N];
+};
+
+constexpr int lanes_per_group = 4;
+constexpr std::size_t group_alignment = 16;
+
+template <int N>
+struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<aligned_array<N, float, 16>, N, float> {
+    static_assert(N >= 1 && N <= 32, "float arrays hold 1 to 32 lanes");
+    static constexpr int full_groups = N / lanes_per_group;
+    static constexpr int group_count = (N + lanes_per_group - 1) / lanes_per_group;
+
+    float elements[group_count * lanes_per_group];
+
+    // out[i] = a[i]
+    void copy(const aligned_array& a) {
+        lane_wise(a, a, [](__m128 x, __m128) { return x; }, [](float x, float) { return x; });
+    }
+    // out[i] = a[i] + b[i]
+    void add(const aligned_array& a, const aligned_array& b) {
+        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_add_ps(x, y); }, [](float x, float y) { return x + y; });
+    }
+    // out[i] = a[i] - b[i]
+    void subtract(const aligned_array& a, const aligned_array& b) {
+        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_sub_ps(x, y); }, [](float x, float y) { return x - y; });
+    }
+    // out[i] = a[i] * b[i]
+    void multiply(const aligned_array& a, const aligned_array& b) {
+        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_mul_ps(x, y); }, [](float x, float y) { return x * y; });
+    }
+    // out[i] = a[i] when a[i] > b[i], else b[i] (b on equality and when either is NaN)
+    void maximum(const aligned_array& a, const aligned_array& b) {
+        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_max_ps(x, y); }, [](float x, float y) { return x > y ? x : y; });
+    }
+    // out[i] = the bit patterns of a[i] and b[i] ORed
+    void bit_or(const aligned_array& a, const aligned_array& b) {
+        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_or_ps(x, y); }, or_bits);
+    }
+    // out[i] = a[i] * s
+    void scale(const aligned_array& a, float s) {
+        const __m128 factor = _mm_set1_ps(s);
+        lane_wise(a, a, [factor](__m128 x, __m128) { return _mm_mul_ps(x, factor); }, [s](float x, float) { return x * s; });
+    }
+    // out[i] = a[i] * r, with r the approximate reciprocal of s computed once for every lane.
+    void divide(const aligned_array& a, float s) { scale(a, approx_reciprocal(s)); }
+    // Every lane := s.
+    void broadcast(float s) {
+        const __m128 value = _mm_set1_ps(s);
+        for (int group = 0; group < full_groups; ++group) {
+            store_group(group, value);
+        }
+        for (int i = full_groups * lanes_per_group; i < N; ++i) {
+            elements[i] = s;
+        }
+    }
+    // Every four-lane group from group k on := v.
+    void fill_tail(const aligned_array<lanes_per_group, float, 16>& v, int k) {
+        static_assert(N % lanes_per_group == 0, "the tail is made of whole groups");
+        const __m128 value = _mm_load_ps(v.elements);
+        for (int group = k; group < group_count; ++group) {
+            store_group(group, value);
+        }
+    }
+    // True when the OR of the lanes' bit patterns is not 0: -0.0, a denormal or a NaN lane counts.
+    bool any_nonzero() const {
+        __m128 combined = _mm_setzero_ps();
+        for (int group = 0; group < full_groups; ++group) {
+            combined = _mm_or_ps(combined, load_group(*this, group));
+        }
+        alignas(group_alignment) std::uint32_t words[lanes_per_group];
+        _mm_store_ps(reinterpret_cast<float*>(words), combined);
+        std::uint32_t bits = words[0] | words[1] | words[2] | words[3];
+        for (int i = full_groups * lanes_per_group; i < N; ++i) {
+            bits |= bits_of(elements[i]);
+        }
+        return bits != 0;
+    }
+    // Copies the lanes to *destination unless destination is null.
+    void copy_to_nonnull(aligned_array* destination) const {
+        if (destination != nullptr) {
+            destination->copy(*this);
+        }
+    }
+
+    // Lane-0 forms of four-lane arrays: lane 0 combined, lanes 1 to 3 taken from a.
+    void add_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_add_ss); }
+    void subtract_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_sub_ss); }
+    void multiply_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_mul_ss); }
+    void maximum_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_max_ss); }
+    // Lane 0 := the bit patterns ORed; lanes 1 to 3 := 0.
+    void bit_or_lane0(const aligned_array& a, const aligned_array& b) {
+        static_assert(N == lanes_per_group, "lane-0 forms are four-lane operations");
+        store_group(0, _mm_move_ss(_mm_setzero_ps(), _mm_or_ps(load_group(a, 0), load_group(b, 0))));
+    }
+
+private:
+    static __m128 load_group(const aligned_array& a, int group) { return _mm_load_ps(a.elements + group * lanes_per_group); }
+    void store_group(int group, __m128 value) { _mm_store_ps(elements + group * lanes_per_group, value); }
+
+    static std::uint32_t bits_of(float x) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+    static float or_bits(float x, float y) {
+        const std::uint32_t bits = bits_of(x) | bits_of(y);
+        float result;
+        std::memcpy(&result, &bits, sizeof result);
+        return result;
+    }
+
+    template <typename Packed, typename Single>
+    void lane_wise(const aligned_array& a, const aligned_array& b, Packed packed, Single single) {
+        for (int group = 0; group < full_groups; ++group) {
+            store_group(group, packed(load_group(a, group), load_group(b, group)));
+        }
+        for (int i = full_groups * lanes_per_group; i < N; ++i) {
+            elements[i] = single(a.elements[i], b.elements[i]);
+        }
+    }
+
+    template <typename Step>
+    void lane0_step(const aligned_array& a, const aligned_array& b, Step step) {
+        static_assert(N == lanes_per_group, "lane-0 forms are four-lane operations");
+        store_group(0, step(load_group(a, 0), load_group(b, 0)));
+    }
+};
+
+template <int N>
+using float_array = aligned_array<N, float, 16>;
+
+// b + a / s, with the division done as aligned_array::divide (one approximate reciprocal).
+template <int N>
+float_array<N> add_divided(const float_array<N>& a, const float_array<N>& b, float s) {
+    float_array<N> divided;
+    divided.divide(a, s);
+    float_array<N> result;
+    result.add(b, divided);
+    return result;
+}
+
+// b - a / s, with the division done as aligned_array::divide (one approximate reciprocal).
+template <int N>
+float_array<N> subtract_divided(const float_array<N>& a, const float_array<N>& b, float s) {
+    float_array<N> divided;
+    divided.divide(a, s);
+    float_array<N> result;
+    result.subtract(b, divided);
+    return result;
+}
+
+}  // namespace sse_vector

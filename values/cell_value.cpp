@@ -1,0 +1,184 @@
+#include "values/cell_value.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/random15.h"
+#include "values/numeric_helpers.h"
+
+namespace ai {
+namespace {
+
+constexpr float random_scale = 1.0f / 32768.0f;  // 2^-15: the generator's 15 bits into [0, 1)
+
+float mean_of(const cell_value& value) { return divide(&value.sum, &value.weight); }
+
+float smaller_weight(const cell_value& a, const cell_value& b) { return a.weight < b.weight ? a.weight : b.weight; }
+
+}  // namespace
+
+cell_value cell_value::add(const cell_value& a, const cell_value& b) {
+    if (a.weight == 0.0f) {
+        return b;
+    }
+    if (b.weight == 0.0f) {
+        return a;
+    }
+    const float weight = smaller_weight(a, b);
+    return {(mean_of(a) + mean_of(b)) * weight, weight};
+}
+
+cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
+    if (a.weight <= unset_weight) {
+        return b.negate();
+    }
+    if (b.weight <= unset_weight) {
+        return a;
+    }
+    const float weight = smaller_weight(a, b);
+    return {(mean_of(a) - mean_of(b)) * weight, weight};
+}
+
+cell_value cell_value::merge(const cell_value& src, const cell_value& dst, float x, float* counter) {
+    const float weight = src.weight * x + dst.weight;
+    const cell_value merged{(mean_of(dst) + x * mean_of(src)) * weight, weight};
+    if (counter != nullptr) {
+        *counter += x;
+    }
+    return merged;
+}
+
+void cell_value::merge_into(cell_value& accumulator, const cell_value& src, float x) {
+    accumulator = merge(src, accumulator, x);
+}
+
+float cell_value::mean() const { return mean_of(*this); }
+
+float cell_value::weight_reciprocal() const { return unit_weight / weight; }
+
+float cell_value::square_ratio() const { return sum / weight * sum; }
+
+float cell_value::square_ratio_plus_weighted(float x) const {
+    if (sum == 0.0f && weight == unset_weight) {
+        return 0.0f;
+    }
+    return sum / weight * sum + weight * x;
+}
+
+cell_value cell_value::set(float new_sum, float new_weight) { return {new_sum, new_weight}; }
+
+cell_value cell_value::from_mean(float mean_value, float new_weight) { return {mean_value * new_weight, new_weight}; }
+
+cell_value cell_value::with_unit_weight(float x) { return {x, unit_weight}; }
+
+cell_value cell_value::random(float lo, float hi) {
+    const float fraction = static_cast<float>(platform::random15()) * random_scale;
+    return {lo + fraction * (hi - lo), unit_weight};
+}
+
+float cell_value::mean_weight(const cell_value& a, const cell_value& b, float factor) {
+    return (a.weight + b.weight) * factor;
+}
+
+float cell_value::geometric_weight(const cell_value& a, const cell_value& b) { return ::approx_sqrt(a.weight * b.weight); }
+
+cell_value cell_value::abs() const { return {std::fabs(sum), weight}; }
+
+cell_value cell_value::negate() const { return {negative_zero - sum, weight}; }
+
+cell_value cell_value::square() const { return {sum * sum, weight * weight}; }
+
+cell_value cell_value::approx_sqrt() const { return {::approx_sqrt(sum), ::approx_sqrt(weight)}; }
+
+cell_value cell_value::scale(float x) const { return {sum * x, weight * x}; }
+
+cell_value cell_value::divide_by(float x) const { return scale(approx_reciprocal(x)); }
+
+cell_value cell_value::scale_mean_and_weight(float q) const {
+    const float new_weight = weight * q;
+    return {mean() * q * new_weight, new_weight};
+}
+
+cell_value cell_value::scale_mean_and_weight(float x, float y) const { return scale_mean_and_weight(x / y); }
+
+cell_value cell_value::scale_mean_and_weight_reciprocal(float x) const {
+    return scale_mean_and_weight(approx_reciprocal(x));
+}
+
+cell_value cell_value::reweight(const cell_value& b, float x) {
+    if (!b.is_set()) {
+        return b;
+    }
+    return {mean_of(b) * x, x};
+}
+
+cell_value cell_value::add_fields(const cell_value& a, const cell_value& b) {
+    return {a.sum + b.sum, a.weight + b.weight};
+}
+
+cell_value cell_value::scaled_add(const cell_value& a, const cell_value& b, float x) {
+    return {a.sum * x + b.sum, a.weight * x + b.weight};
+}
+
+cell_value cell_value::rate_accumulate(const cell_value& src, const cell_value& stored, float f, float rate) {
+    return {src.sum * f * rate + stored.sum, src.weight * f + stored.weight};
+}
+
+cell_value cell_value::rate_update(const cell_value& stored, const cell_value& src, float f, float rate) {
+    const float added_weight = src.weight * f * rate;
+    const float kept = stored.is_set() ? ((added_weight + stored.weight) / stored.weight - 1.0f) * stored.sum : 0.0f;
+    return {(src.sum * f * rate - kept) * rate + stored.sum + kept, stored.weight + added_weight};
+}
+
+cell_value cell_value::add_pooled(const cell_value& a, const cell_value& b) {
+    const float weight = a.weight + b.weight;
+    return {(mean_of(a) + mean_of(b)) * weight, weight};
+}
+
+cell_value cell_value::subtract_pooled(const cell_value& a, const cell_value& b) {
+    const float weight = a.weight + b.weight;
+    return {(mean_of(a) - mean_of(b)) * weight, weight};
+}
+
+cell_value cell_value::difference_snapped(const cell_value& a, const cell_value& b) {
+    cell_value difference{a.sum - b.sum, a.weight - b.weight};
+    difference.normalise();
+    return difference;
+}
+
+void cell_value::normalise() {
+    if (fabs_float(weight) < value_tolerance) {
+        *this = cell_value();
+    } else if (fabs_float(sum) < value_tolerance) {
+        sum = 0.0f;
+    }
+}
+
+int cell_value::compare(const cell_value& a, const cell_value& b) {
+    const float difference = mean_of(a) - mean_of(b);
+    if (difference < negative_value_tolerance) {
+        return -1;
+    }
+    if (difference > value_tolerance) {
+        return 1;
+    }
+    return 0;
+}
+
+cell_value cell_value::min_by_mean(const cell_value& a, const cell_value& b) { return mean_of(a) > mean_of(b) ? b : a; }
+
+cell_value cell_value::max_by_mean(const cell_value& a, const cell_value& b) { return mean_of(b) > mean_of(a) ? b : a; }
+
+cell_value cell_value::product(const cell_value& a, const cell_value& b) {
+    return {mean_of(a) * mean_of(b) * a.weight * b.weight, a.weight * b.weight};
+}
+
+std::string cell_value::to_string() const {
+    std::ostringstream text;
+    text << mean() << " = " << sum << " / " << weight;
+    return text.str();
+}
+
+void cell_value::store_to(cell_value** destination) const { **destination = *this; }
+
+}  // namespace ai
