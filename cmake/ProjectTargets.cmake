@@ -25,11 +25,20 @@ function(add_project_executable name)
   link_executable_essentials(${name})
 endfunction()
 
+# The main of every test executable, which starts the memory manager first, as the program's does.
+function(define_project_test_main)
+  if(NOT TARGET project_test_main)
+    add_library(project_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+    target_link_libraries(project_test_main PUBLIC memory GTest::gtest)
+  endif()
+endfunction()
+
 # add_layer_test(<name> SOURCES <files>... [LIBS <targets>...])
 # A GoogleTest executable whose cases CTest discovers when the tests run.
 function(add_layer_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_project_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  define_project_test_main()
+  add_project_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest project_test_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)

@@ -1,0 +1,36 @@
+#pragma once
+// The ordinary heap under the memory manager: the run time's aligned allocation, asked again after a
+// failure as the retry rule says, and its release. The heap itself can be replaced, so that a test
+// can make it fail and count the pauses between tries.
+
+#include <cstddef>
+
+// Tries of one request before the heap gives up.
+constexpr int heap_allocation_tries = 100;
+// The first try after which the heap pauses before it answers.
+constexpr int first_pausing_try = 2;
+// The pause after a try, in milliseconds.
+constexpr unsigned heap_retry_pause_ms = 1;
+
+struct heap_backend {
+    // One try: `size` bytes aligned to `alignment` (a power of two), or nullptr.
+    void* (*try_allocate)(std::size_t size, std::size_t alignment);
+    // Waits `milliseconds`.
+    void (*pause)(unsigned milliseconds);
+};
+
+// The run time's aligned heap and a real sleep.
+heap_backend system_heap_backend() noexcept;
+
+// Makes `backend` the heap of every later request and returns the one it replaces. Blocks already
+// handed out still go back to the run time's release, so a replacement must hand out such blocks.
+// REQUIRES: no other thread allocates meanwhile.
+heap_backend replace_heap_backend(heap_backend backend) noexcept;
+
+// Asks the heap up to `heap_allocation_tries` times for `size` bytes aligned to `alignment`; after
+// try k, from k = `first_pausing_try` up to the try before the last, pauses `heap_retry_pause_ms`
+// whether or not that try succeeded. Returns nullptr when every try failed.
+void* allocate_from_heap(std::size_t size, std::size_t alignment) noexcept;
+
+// Gives a block of `allocate_from_heap` back to the run time; nullptr does nothing.
+void release_to_heap(void* block) noexcept;

@@ -1,0 +1,68 @@
+#include "memory/pool_region.h"
+
+#include <new>
+
+#include "platform/virtual_memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// Under AddressSanitizer a free block is poisoned, so that a use after release is reported as it
+// would be for the heap.
+void mark_unusable(void* address, std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(address, bytes);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+void mark_usable(void* address, std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(address, bytes);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
+pool_region::pool_region(std::uint32_t block_count, std::uint32_t block_bytes)
+    : block_count_(block_count), block_bytes_(block_bytes) {
+    free_blocks_.reserve(block_count);
+    for (std::uint32_t index = 0; index < block_count; ++index) free_blocks_.push_back(index);
+
+    void* reserved = platform::reserve_address_space(byte_count());
+    if (reserved == nullptr) throw std::bad_alloc();
+    if (!platform::commit_address_space(reserved, byte_count())) {
+        platform::release_address_space(reserved, byte_count());
+        throw std::bad_alloc();
+    }
+    base_ = static_cast<char*>(reserved);
+    mark_unusable(base_, byte_count());
+}
+
+char* pool_region::take_block() noexcept {
+    const std::uint32_t index = free_blocks_.back();
+    free_blocks_.pop_back();
+    char* block = base_ + std::size_t{index} * block_bytes_;
+    mark_usable(block, block_bytes_);
+    return block;
+}
+
+void pool_region::return_block(void* address) noexcept {
+    const auto offset = static_cast<std::size_t>(static_cast<char*>(address) - base_);
+    mark_unusable(address, block_bytes_);
+    free_blocks_.push_back(static_cast<std::uint32_t>(offset / block_bytes_));
+}
+
+void pool_region::discard_memory() noexcept {
+    mark_usable(base_, byte_count());
+    platform::release_address_space(base_, byte_count());
+    base_ = nullptr;
+}

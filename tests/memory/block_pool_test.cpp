@@ -1,0 +1,91 @@
+#include "memory/block_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "memory/heap_allocation.h"
+
+namespace {
+
+// A pool shaped as the program's after start-up, apart from the program's own.
+class started_pool : public testing::Test {
+ protected:
+    started_pool() : pool(span) { pool.grow(64); }
+
+    char* take() { return static_cast<char*>(pool.allocate_block()); }
+
+    pool_address_span span;
+    block_pool pool;
+};
+
+TEST_F(started_pool, first_region_serves_its_blocks_from_the_highest_down) {
+    char* first = take();
+    pool_region* region = pool.find_region(first);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(first, region->base() + 255 * block_pool::block_bytes);
+    for (int index = 254; index >= 0; --index) EXPECT_EQ(take(), region->base() + index * block_pool::block_bytes);
+    EXPECT_FALSE(region->has_free_block());
+}
+
+TEST_F(started_pool, emptying_the_first_region_drops_the_top_region_and_serves_the_next_one) {
+    for (int taken = 0; taken < 256; ++taken) take();
+    EXPECT_EQ(pool.stack_size(), 63u);
+    char* next = take();
+    pool_region* serving = pool.find_region(next);
+    EXPECT_EQ(next, serving->base() + 255 * block_pool::block_bytes);
+    EXPECT_EQ(take(), next - block_pool::block_bytes);
+}
+
+TEST_F(started_pool, makes_the_sixty_fifth_region_at_request_16129_leaving_one_region_untouched) {
+    std::set<pool_region*> regions;
+    for (int taken = 0; taken < 16128; ++taken) regions.insert(pool.find_region(take()));
+    EXPECT_EQ(pool.region_count(), 64u);
+    EXPECT_EQ(regions.size(), 63u);
+    pool_region* newest = pool.find_region(take());
+    EXPECT_EQ(pool.region_count(), 65u);
+    EXPECT_EQ(regions.count(newest), 0u);
+}
+
+TEST_F(started_pool, block_released_into_a_full_region_stacks_it_but_the_current_region_serves_on) {
+    std::vector<char*> first_region_blocks;
+    for (int taken = 0; taken < 256; ++taken) first_region_blocks.push_back(take());
+    char* serving = take();
+    const std::size_t stacked = pool.stack_size();
+
+    ASSERT_TRUE(pool.release_block(first_region_blocks[7]));
+    EXPECT_EQ(pool.stack_size(), stacked + 1);
+    EXPECT_EQ(take(), serving - block_pool::block_bytes);
+}
+
+TEST_F(started_pool, released_block_is_the_next_one_its_region_hands_out) {
+    char* first = take();
+    take();
+    ASSERT_TRUE(pool.release_block(first));
+    EXPECT_EQ(take(), first);
+}
+
+TEST_F(started_pool, takes_back_only_addresses_inside_its_regions) {
+    char* block = take();
+    pool_region* region = pool.find_region(block);
+    const std::size_t free_before = region->free_block_count();
+    alignas(block_pool::block_bytes) static char static_block[block_pool::block_bytes];
+    void* heap_block = allocate_from_heap(block_pool::block_bytes, block_pool::block_bytes);
+
+    EXPECT_FALSE(pool.release_block(static_block));
+    EXPECT_FALSE(pool.release_block(heap_block));
+    EXPECT_EQ(region->free_block_count(), free_before);
+    EXPECT_TRUE(pool.release_block(block));
+    EXPECT_EQ(region->free_block_count(), free_before + 1);
+    release_to_heap(heap_block);
+}
+
+TEST_F(started_pool, span_covers_every_block) {
+    int outside = 0;
+    for (int taken = 0; taken < 16129; ++taken) outside += span.may_contain(take()) ? 0 : 1;
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
