@@ -69,7 +69,8 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     }
     // out[i] = a[i] when a[i] > b[i], else b[i] (b on equality and when either is NaN)
     void maximum(const aligned_array& a, const aligned_array& b) {
-        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_max_ps(x, y); }, [](float x, float y) { return x > y ? x : y; });
+        lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_max_ps(x, y); },
+                  [](float x, float y) { return x > y ? x : y; });
     }
     // out[i] = the bit patterns of a[i] and b[i] ORed
     void bit_or(const aligned_array& a, const aligned_array& b) {
@@ -78,7 +79,8 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     // out[i] = a[i] * s
     void scale(const aligned_array& a, float s) {
         const __m128 factor = _mm_set1_ps(s);
-        lane_wise(a, a, [factor](__m128 x, __m128) { return _mm_mul_ps(x, factor); }, [s](float x, float) { return x * s; });
+        lane_wise(a, a, [factor](__m128 x, __m128) { return _mm_mul_ps(x, factor); },
+                  [s](float x, float) { return x * s; });
     }
     // out[i] = a[i] * r, with r the approximate reciprocal of s computed once for every lane.
     void divide(const aligned_array& a, float s) { scale(a, approx_reciprocal(s)); }
@@ -122,10 +124,18 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     }
 
     // Lane-0 forms of four-lane arrays: lane 0 combined, lanes 1 to 3 taken from a.
-    void add_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_add_ss); }
-    void subtract_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_sub_ss); }
-    void multiply_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_mul_ss); }
-    void maximum_lane0(const aligned_array& a, const aligned_array& b) { lane0_step(a, b, _mm_max_ss); }
+    void add_lane0(const aligned_array& a, const aligned_array& b) {
+        lane0_step(a, b, [](__m128 x, __m128 y) { return _mm_add_ss(x, y); });
+    }
+    void subtract_lane0(const aligned_array& a, const aligned_array& b) {
+        lane0_step(a, b, [](__m128 x, __m128 y) { return _mm_sub_ss(x, y); });
+    }
+    void multiply_lane0(const aligned_array& a, const aligned_array& b) {
+        lane0_step(a, b, [](__m128 x, __m128 y) { return _mm_mul_ss(x, y); });
+    }
+    void maximum_lane0(const aligned_array& a, const aligned_array& b) {
+        lane0_step(a, b, [](__m128 x, __m128 y) { return _mm_max_ss(x, y); });
+    }
     // Lane 0 := the bit patterns ORed; lanes 1 to 3 := 0.
     void bit_or_lane0(const aligned_array& a, const aligned_array& b) {
         static_assert(N == lanes_per_group, "lane-0 forms are four-lane operations");
@@ -133,7 +143,9 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     }
 
 private:
-    static __m128 load_group(const aligned_array& a, int group) { return _mm_load_ps(a.elements + group * lanes_per_group); }
+    static __m128 load_group(const aligned_array& a, int group) {
+        return _mm_load_ps(a.elements + group * lanes_per_group);
+    }
     void store_group(int group, __m128 value) { _mm_store_ps(elements + group * lanes_per_group, value); }
 
     static std::uint32_t bits_of(float x) {

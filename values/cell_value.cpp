@@ -80,7 +80,9 @@ float cell_value::mean_weight(const cell_value& a, const cell_value& b, float fa
     return (a.weight + b.weight) * factor;
 }
 
-float cell_value::geometric_weight(const cell_value& a, const cell_value& b) { return ::approx_sqrt(a.weight * b.weight); }
+float cell_value::geometric_weight(const cell_value& a, const cell_value& b) {
+    return ::approx_sqrt(a.weight * b.weight);
+}
 
 cell_value cell_value::abs() const { return {std::fabs(sum), weight}; }
 

@@ -27,8 +27,10 @@ void contribution_set::set_all_corrections(float sum, float weight) {
 
 void contribution_set::solve(const cell_value& target) {
     const float target_weight = target.weight;
-    std::sort(entries_.begin(), entries_.end(),
-              [this, target_weight](int left, int right) { return key(left, target_weight) > key(right, target_weight); });
+    const auto larger_key_first = [this, target_weight](int left, int right) {
+        return key(left, target_weight) > key(right, target_weight);
+    };
+    std::sort(entries_.begin(), entries_.end(), larger_key_first);
 
     float cumulative = 0.0f;
     float estimate = 0.0f;
