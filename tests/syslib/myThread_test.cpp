@@ -41,7 +41,7 @@ TEST(myThread, RunsTheRoutineWithItsParameterAndKeepsItsExitCode) {
 }
 
 TEST(myThread, DeletingTheObjectLeavesTheThreadRunning) {
-  Gate gate;
+  static Gate gate;  // outlives the test: nothing here waits for the thread's end
   auto* thread = new myThread(waitAtGate, &gate);
   thread->start();
   delete thread;
