@@ -70,7 +70,9 @@ struct output_classifier__PW : Inner {};
 
 template <class Coordinate>
 struct output_classifier<Coordinate, 1>
-    : output_classifier__PW<Coordinate, output_classifier<pipelines::inner_form_of<Coordinate>, 0>> {};
+    : output_classifier__PW<Coordinate, output_classifier<pipelines::inner_form_of<Coordinate>, 0>> {
+    using coordinate_type = Coordinate;
+};
 
 // A list of the classifiers at `Coordinate` (the list level (p, 2) of a classifier pipeline).
 // Classifier lists take the large segment budget.

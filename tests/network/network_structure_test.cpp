@@ -28,6 +28,17 @@ static_assert(std::is_base_of_v<inner_classifier, wrapped_classifier>);
 static_assert(pipelines::inner_form_of<cs_5_3>::complete == 0 && cs_5_3::complete == 1);
 static_assert(sizeof(wrapped_classifier) == sizeof(inner_classifier), "a wrapper adds no fields");
 
+// Class counts and vector widths follow from the coordinates.
+static_assert(ai::input_element_classifier::class_count_n == 8);
+static_assert(ai::output_cell_classifier::class_count_n == 4);
+static_assert(ai::input_side_output_classifier::class_count_n == 4);
+static_assert(ai::input_side_array_classifier::class_count_n == 32);
+static_assert(ai::input_echo_lines::width == 8 && ai::output_echo_lines::width == 4);
+static_assert(std::is_same_v<ai::operant_side_array_classifier::target_type,
+                             pipelines::elem_with_index_pct<cs_13_10, 1>>);
+static_assert(std::is_same_v<ai::input_side_output_classifier::target_type,
+                             pipelines::elem_with_index_pct<cs_1_10, 1>>);
+
 // Tags are names nested in the collection and name their pipelines.
 static_assert(pipelines::pipelines_collection_base::io_to_operants__assoc::pipeline == 11);
 static_assert(cs_3_16::parameters::second::pipeline == 6);
