@@ -51,6 +51,22 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
 
     float elements[group_count * lanes_per_group];
 
+    // Walks the lanes in index order; at its end once past lane N - 1. It keeps no end flag.
+    class iterator {
+    public:
+        iterator() : base_(nullptr), index_(0) {}
+        explicit iterator(aligned_array& array) : base_(array.elements), index_(0) {}
+
+        void next() { ++index_; }
+        bool at_end() const { return index_ >= N; }
+        // The address of the current lane; not tested against the end.
+        float* get() const { return base_ + index_; }
+
+    private:
+        float* base_;
+        std::int32_t index_;
+    };
+
     // out[i] = a[i]
     void copy(const aligned_array& a) {
         lane_wise(a, a, [](__m128 x, __m128) { return x; }, [](float x, float) { return x; });

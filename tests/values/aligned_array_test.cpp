@@ -224,4 +224,14 @@ TEST(AlignedArray, LaneZeroForms) {
     }
 }
 
+TEST(AlignedArray, IteratorWalksTheLanesInOrder) {
+    float_array<5> array = filled<5>(first_lane);
+    int visited = 0;
+    for (float_array<5>::iterator lane(array); !lane.at_end(); lane.next()) {
+        EXPECT_EQ(lane.get(), array.element(visited));
+        ++visited;
+    }
+    EXPECT_EQ(visited, 5);
+}
+
 }  // namespace
