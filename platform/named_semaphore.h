@@ -5,12 +5,12 @@
 // How: inside a process one record per name holds the slot state under a mutex and condition
 // variable, so any thread may release what another took; across processes the holder also keeps an
 // exclusive flock on "<name>.lock", opened 0600 in a 0700 directory of the user's own
-// ($XDG_RUNTIME_DIR/melvaris-semaphores, else /tmp/melvaris-semaphores-<uid>). flock belongs to the
-// open file description, not to a thread, and dies with the process. Waits and releases allocate
-// nothing and take no lock beyond the record's own, so an allocator may use them; records live in a
-// fixed table usable before main. A child made by fork starts with every slot free and its own file
-// description. A null semaphore fails with EBADF. Every failure stores its code as the thread's
-// last error (platform/last_error.h).
+// ($XDG_RUNTIME_DIR/melvaris-semaphores when that variable names a directory, else
+// /tmp/melvaris-semaphores-<uid>). flock belongs to the open file description, not to a thread,
+// and dies with the process. Waits and releases allocate nothing and take no lock beyond the
+// record's own, so an allocator may use them; records live in a fixed table usable before main.
+// A child made by fork starts with every slot free and its own file description. A null semaphore
+// fails with EBADF. Every failure stores its code as the thread's last error (platform/last_error.h).
 
 namespace platform {
 

@@ -58,11 +58,16 @@ bool valid_name(const char* name) {
   return true;
 }
 
+bool usable_runtime_directory(const char* runtime) {
+  struct stat status;
+  return runtime != nullptr && runtime[0] == '/' && stat(runtime, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // The user's own lock directory: created 0700 if missing, refused unless it is a real directory
 // owned by this user and closed to everyone else.
 bool lock_directory(char* out, std::size_t capacity) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const int written = (runtime != nullptr && runtime[0] == '/')
+  const int written = usable_runtime_directory(runtime)
                           ? std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name)
                           : std::snprintf(out, capacity, "/tmp/%s-%u", lock_directory_name,
                                           static_cast<unsigned>(getuid()));
