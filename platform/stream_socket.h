@@ -25,8 +25,8 @@ constexpr std::uint32_t loopback_address = 0x7f000001;
 // Socket-level options that take a 4-byte integer.
 enum class socket_option { debug, reuse_address, keep_alive, send_buffer, receive_buffer };
 
-// Counts one more user of the socket library. Returns 0.
-int socket_library_startup();
+// Counts one more user of the socket library; this cannot fail.
+void socket_library_startup();
 
 // Counts one user less. Returns 0, or `socket_failed` (code: not initialised) when no user is left.
 int socket_library_cleanup();

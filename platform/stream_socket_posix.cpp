@@ -53,10 +53,7 @@ int send_small_segments_at_once(socket_handle socket) {
 
 }  // namespace
 
-int socket_library_startup() {
-  ++library_users;
-  return 0;
-}
+void socket_library_startup() { ++library_users; }
 
 int socket_library_cleanup() {
   int users = library_users.load();

@@ -1,0 +1,126 @@
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/socket_error_codes.h"
+#include "syslib/myTcpSocket.h"
+#include "syslib/socketFailure.h"
+
+namespace {
+
+// Acknowledgements from the peer carry this command id; the receiver never hands them on.
+constexpr std::int32_t droppedCommand = 2;
+
+constexpr int headerSizeBytes = sizeof(myMessageHeader::header_size);
+constexpr int headerRestBytes = messageHeaderBytes - headerSizeBytes;
+
+// A frame read whole: its header and the data that it owns.
+struct frame {
+  myMessageHeader header{0, 0, 0};
+  std::unique_ptr<char[]> data;
+};
+
+bool peerEndedConnection(int code) {
+  return code == 0 || code == platform::socket_error::connection_aborted ||
+         code == platform::socket_error::connection_reset;
+}
+
+// Reports a frame that the library itself refuses and ends the connection, whose stream can no
+// longer be followed.
+bool rejectFrame(platform::socket_handle socket, const std::string& fixedText) {
+  myException(0, fixedText + wsaErrorTextFor(wsaCall::recv, 0)).report();
+  platform::socket_shutdown(socket);
+  return false;
+}
+
+// Handles a receive that came back with `received` bytes instead of all it asked for.
+bool readFailed(platform::socket_handle socket, int received) {
+  if (received == 0) return false;
+  const myException failure = socketFailure(wsaCall::recv, "error calling recv():\n");
+  if (peerEndedConnection(failure.code)) return false;
+  failure.report();
+  platform::socket_shutdown(socket);
+  return false;
+}
+
+bool readHeader(receiveBuffer& incoming, platform::socket_handle socket, myMessageHeader& header) {
+  const int sizeRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.header_size), headerSizeBytes);
+  if (sizeRead != headerSizeBytes) return readFailed(socket, sizeRead);
+  if (static_cast<std::uint32_t>(header.header_size) < static_cast<std::uint32_t>(messageHeaderBytes)) {
+    return rejectFrame(socket, "received header smaller than expected (less than 12 bytes):\n");
+  }
+  if (header.header_size < messageHeaderBytes) {
+    return rejectFrame(socket, "received header smaller than expected (less than 4 bytes):\n");
+  }
+  if (header.header_size > largestMessageHeaderBytes) {
+    return rejectFrame(socket, "received header larger than expected (more than " +
+                                   std::to_string(largestMessageHeaderBytes) + " bytes):\n");
+  }
+  const int restRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.cmd_id), headerRestBytes);
+  if (restRead != headerRestBytes) return readFailed(socket, restRead);
+  const int extraBytes = header.header_size - messageHeaderBytes;
+  const int skipped = incoming.skip(socket, extraBytes);
+  if (skipped != extraBytes) return readFailed(socket, skipped);
+  return true;
+}
+
+bool readData(receiveBuffer& incoming, platform::socket_handle socket, frame& received) {
+  std::int32_t& length = received.header.data_len;
+  if (length <= 0) {
+    length = 0;
+    return true;
+  }
+  if (length > largestMessageDataBytes) {
+    return rejectFrame(socket, "received data larger than expected (more than " +
+                                   std::to_string(largestMessageDataBytes) + " bytes):\n");
+  }
+  received.data.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
+  if (!received.data) return rejectFrame(socket, "no memory for the received data:\n");
+  const int dataRead = incoming.readExactly(socket, received.data.get(), length);
+  if (dataRead != length) return readFailed(socket, dataRead);
+  return true;
+}
+
+bool sendAll(platform::socket_handle socket, const char* bytes, int length) {
+  int sent = 0;
+  while (sent < length) {
+    const int taken = platform::socket_send(socket, bytes + sent, length - sent);
+    if (taken <= 0) return false;
+    sent += taken;
+  }
+  return true;
+}
+
+int sendFailed() {
+  const myException failure = socketFailure(wsaCall::send, "error calling send():\n");
+  if (failure.code == platform::socket_error::connection_aborted ||
+      failure.code == platform::socket_error::connection_reset) {
+    return connectionClosed;
+  }
+  failure.report();
+  throw failure;
+}
+
+}  // namespace
+
+int myTcpSocket::sendMessage(myMessage& message, myTcpSocket& socket) {
+  message.header_size = messageHeaderBytes;
+  const myMessageHeader header = message;
+  if (!sendAll(socket.socketId, reinterpret_cast<const char*>(&header), messageHeaderBytes)) return sendFailed();
+  const int dataBytes = message.data_len > 0 ? message.data_len : 0;
+  if (!sendAll(socket.socketId, message.data, dataBytes)) return sendFailed();
+  return dataBytes;
+}
+
+int myTcpSocket::receiveMessage(myTcpSocket& socket, myMessage& message) {
+  frame received;
+  do {
+    received.data.reset();
+    if (!readHeader(socket.incoming, socket.socketId, received.header)) return connectionClosed;
+    if (!readData(socket.incoming, socket.socketId, received)) return connectionClosed;
+  } while (received.header.cmd_id == droppedCommand);
+  message.releaseData();
+  static_cast<myMessageHeader&>(message) = received.header;
+  message.data = received.data.release();
+  return message.data_len;
+}
