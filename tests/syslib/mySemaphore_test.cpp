@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/last_error.h"
 #include "syslib/myException.h"
@@ -190,6 +192,21 @@ TEST_F(mySemaphoreTest, AnUnusableNameFailsWithTheCreateText) {
       EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: ", 0), 0u) << row.label;
     }
   }
+}
+
+TEST_F(mySemaphoreTest, AFullTableOfOpenSemaphoresRefusesOneMoreUntilOneCloses) {
+  std::vector<std::unique_ptr<mySemaphore>> open;
+  int refusedCode = 0;
+  try {
+    for (unsigned count = 0; count <= platform::max_open_semaphores; ++count) {
+      open.push_back(std::make_unique<mySemaphore>(uniqueName("many_" + std::to_string(count))));
+    }
+  } catch (const myException& failure) {
+    refusedCode = failure.code;
+  }
+  EXPECT_EQ(refusedCode, platform::error_too_many_semaphores);
+  open.pop_back();
+  EXPECT_NO_THROW(mySemaphore(uniqueName("after_close")));
 }
 
 TEST_F(mySemaphoreTest, LockFilesAreTheUsersAloneAndAnOpenDirectoryIsRefused) {
