@@ -16,8 +16,8 @@ struct cell_value {
     float weight;
 
     // {0, unset_weight}: set when built without arguments.
-    cell_value() : sum(0.0f), weight(unset_weight) {}
-    cell_value(float initial_sum, float initial_weight) : sum(initial_sum), weight(initial_weight) {}
+    constexpr cell_value() : sum(0.0f), weight(unset_weight) {}
+    constexpr cell_value(float initial_sum, float initial_weight) : sum(initial_sum), weight(initial_weight) {}
 
     // --- The operations the network uses on every step ---
 
