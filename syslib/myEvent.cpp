@@ -23,8 +23,8 @@ myException lastErrorFailure(const char* fixedText) {
 
 }  // namespace
 
-myEvent::myEvent(const std::string& eventName, myEventCallback eventCallback, int flag)
-    : name(eventName), callback(eventCallback), scheduleFlag(flag) {
+myEvent::myEvent(const std::string& /*name*/, myEventCallback eventCallback, int flag)
+    : callback(eventCallback), scheduleFlag(flag) {
   if (!event.ready()) throwLastError("CreateEvent() in myEvent::myEvent() failed");
   if (callback == nullptr) return;
   try {

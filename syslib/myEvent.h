@@ -15,8 +15,7 @@ using myEventCallback = void (*)(myEvent& event);
 
 class myEvent {
  public:
-  // `name` is kept for the reader; events are not shared by name. Without a callback there is no
-  // watch thread. Throws myException "CreateEvent() in myEvent::myEvent() failed: ..." or
+  // Events are not shared by name, so `name` is not used. Without a callback there is no watch thread. Throws myException "CreateEvent() in myEvent::myEvent() failed: ..." or
   // "CreateThread() in myEvent::myEvent() failed: ...".
   myEvent(const std::string& name, myEventCallback callback, int scheduleFlag);
   myEvent(const myEvent&) = delete;
@@ -34,12 +33,10 @@ class myEvent {
   platform::manual_reset_event& getEventHandle() { return event; }
   myEventCallback getCallback() const { return callback; }
   int getScheduleFlag() const { return scheduleFlag; }
-  const std::string& getName() const { return name; }
 
  private:
   static void ThreadProc(myEvent* self);
 
-  std::string name;
   platform::manual_reset_event event;
   myEventCallback callback;
   int scheduleFlag;
