@@ -1,7 +1,5 @@
 #include "syslib/mySocket.h"
 
-#include <string>
-
 #include "syslib/socketFailure.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "syslib/myTcpSocket.h"
 
-#include <iostream>
+#include <ostream>
 #include <mutex>
 
 #include "platform/host_lookup.h"
