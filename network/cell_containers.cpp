@@ -5,6 +5,7 @@
 #include <string>
 
 #include "memory/memory_manager.h"
+#include "network/list_walk.h"
 
 namespace ai {
 
@@ -40,10 +41,13 @@ void drop_container(Container*& container) {
     container = nullptr;
 }
 
+// Every element releases what it owns, in list order; then the elements are removed from the end
+// and the segments go back.
 template <class List>
 void destroy_list(List*& list) {
     if (list != nullptr) {
-        list->destroy_elements();
+        for_each_element(*list, [](auto& element) { element.clean_up(); });
+        list->clear(false);
         drop_container(list);
     }
 }
