@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "memory/pool_address_span.h"
+#include "memory/pool_block_size.h"
 #include "memory/pool_record_allocator.h"
 #include "memory/pool_region.h"
 
 class block_pool {
  public:
     static constexpr std::uint32_t region_bytes = 1u << 20;
-    static constexpr std::uint32_t block_bytes = 4096;
-    static constexpr std::uint8_t block_bits = 12;
+    static constexpr std::uint32_t block_bytes = pool_block_bytes;
+    static constexpr std::uint8_t block_bits = pool_block_bits;
     static constexpr std::uint32_t blocks_per_region = region_bytes / block_bytes;
-    static_assert(std::uint32_t{1} << block_bits == block_bytes, "a block address ends in block_bits zero bits");
 
     // One region, which becomes current; its span is entered in `span`.
     // Throws std::bad_alloc when the system or the heap refuses.

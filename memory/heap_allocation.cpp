@@ -1,7 +1,6 @@
 #include "memory/heap_allocation.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -18,25 +17,35 @@ void sleep_milliseconds(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-heap_backend current_backend{run_time_aligned_allocate, sleep_milliseconds};
+heap_backend installed_backend{run_time_aligned_allocate, sleep_milliseconds};
 
 }  // namespace
 
-heap_backend system_heap_backend() noexcept { return {run_time_aligned_allocate, sleep_milliseconds}; }
+namespace heap_detail {
 
-heap_backend replace_heap_backend(heap_backend backend) noexcept {
-    const heap_backend previous = current_backend;
-    current_backend = backend;
-    return previous;
+bool heap_replaced = false;
+
+void* try_installed_heap(std::size_t size, std::size_t alignment) noexcept {
+    return installed_backend.try_allocate(size, alignment);
 }
 
-void* allocate_from_heap(std::size_t size, std::size_t alignment) noexcept {
-    for (int attempt = 1;; ++attempt) {
-        void* block = current_backend.try_allocate(size, alignment);
+}  // namespace heap_detail
+
+// Every try from the first pausing one up to the last but one pauses, successful or not.
+void* retry_heap(std::size_t size, std::size_t alignment) noexcept {
+    for (int attempt = first_pausing_try;; ++attempt) {
+        void* block = installed_backend.try_allocate(size, alignment);
         if (attempt == heap_allocation_tries) return block;
-        if (attempt >= first_pausing_try) current_backend.pause(heap_retry_pause_ms);
+        installed_backend.pause(heap_retry_pause_ms);
         if (block != nullptr) return block;
     }
 }
 
-void release_to_heap(void* block) noexcept { std::free(block); }
+heap_backend system_heap_backend() noexcept { return {run_time_aligned_allocate, sleep_milliseconds}; }
+
+heap_backend replace_heap_backend(heap_backend backend) noexcept {
+    const heap_backend previous = installed_backend;
+    installed_backend = backend;
+    heap_detail::heap_replaced = backend.try_allocate != run_time_aligned_allocate;
+    return previous;
+}

@@ -4,6 +4,7 @@
 // can make it fail and count the pauses between tries.
 
 #include <cstddef>
+#include <cstdlib>
 
 // Tries of one request before the heap gives up.
 constexpr int heap_allocation_tries = 100;
@@ -27,10 +28,30 @@ heap_backend system_heap_backend() noexcept;
 // REQUIRES: no other thread allocates meanwhile.
 heap_backend replace_heap_backend(heap_backend backend) noexcept;
 
+namespace heap_detail {
+// True while a replacement of the system heap is installed.
+extern bool heap_replaced;
+// A try through the installed heap.
+void* try_installed_heap(std::size_t size, std::size_t alignment) noexcept;
+}  // namespace heap_detail
+
+// The first try of a request. Inline, with the run time's plain allocation called directly where its
+// own alignment suffices, because every allocation of the program passes here.
+inline void* first_heap_try(std::size_t size, std::size_t alignment) noexcept {
+    if (alignment <= alignof(std::max_align_t) && !heap_detail::heap_replaced) return std::malloc(size);
+    return heap_detail::try_installed_heap(size, alignment);
+}
+
+// The tries after a failed `first_heap_try` of the same request, as `allocate_from_heap` makes them.
+void* retry_heap(std::size_t size, std::size_t alignment) noexcept;
+
 // Asks the heap up to `heap_allocation_tries` times for `size` bytes aligned to `alignment`; after
 // try k, from k = `first_pausing_try` up to the try before the last, pauses `heap_retry_pause_ms`
 // whether or not that try succeeded. Returns nullptr when every try failed.
-void* allocate_from_heap(std::size_t size, std::size_t alignment) noexcept;
+inline void* allocate_from_heap(std::size_t size, std::size_t alignment) noexcept {
+    void* block = first_heap_try(size, alignment);
+    return block != nullptr ? block : retry_heap(size, alignment);
+}
 
 // Gives a block of `allocate_from_heap` back to the run time; nullptr does nothing.
-void release_to_heap(void* block) noexcept;
+inline void release_to_heap(void* block) noexcept { std::free(block); }

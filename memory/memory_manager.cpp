@@ -6,7 +6,6 @@
 
 #include "memory/allocation_mode.h"
 #include "memory/block_pool.h"
-#include "memory/count_trailing_zero_bits.h"
 #include "memory/heap_allocation.h"
 #include "memory/memory_manager_semaphore.h"
 #include "memory/pool_address_span.h"
@@ -37,41 +36,31 @@ class pool_lock_hold {
     pool_lock_hold& operator=(const pool_lock_hold&) = delete;
 };
 
-bool fits_pool_block(std::size_t size, std::size_t alignment) {
-    return size <= block_pool::block_bytes && alignment <= block_pool::block_bytes;
-}
-
 }  // namespace
 
-void* allocate(std::size_t size) noexcept { return allocate(size, 0); }
+namespace detail {
 
-void* allocate(std::size_t size, std::size_t alignment_at_least) noexcept {
-    allocation_mode& mode = allocation_mode::current();
-    const std::size_t alignment = std::max(static_cast<std::size_t>(mode.alignment), alignment_at_least);
-    if (mode.keep_alignment == 0) mode.alignment = allocation_mode::default_alignment;
+void* allocate_pool_request(allocation_mode& mode, std::size_t size) noexcept {
+    void* block = allocate_pool_block();
+    if (mode.keep_pool == 0) mode.use_pool = 0;
+    if (block != nullptr) return block;
+    // Without a pool the caller still gets a block of the pool's shape.
+    return allocate_from_heap(size, pool_block_bytes);
+}
 
-    if (mode.use_pool != 0 && fits_pool_block(size, alignment)) {
-        void* block = allocate_pool_block();
-        if (mode.keep_pool == 0) mode.use_pool = 0;
-        if (block != nullptr) return block;
-        // Without a pool the caller still gets a block of the pool's shape.
-        return allocate_from_heap(size, block_pool::block_bytes);
-    }
-
-    void* block = allocate_from_heap(size, alignment);
-    if (block != nullptr || !fits_pool_block(size, alignment)) return block;
+void* allocate_after_failed_try(std::size_t size, std::size_t alignment) noexcept {
+    void* block = retry_heap(size, alignment);
+    if (block != nullptr || size > pool_block_bytes || alignment > pool_block_bytes) return block;
     return allocate_pool_block();
 }
 
-void release(void* pointer) noexcept {
-    // Pool blocks start on block boundaries inside the pool's span; nothing else can be one.
-    if (count_trailing_zero_bits(pointer) < block_pool::block_bits ||
-        !the_pool_address_span.may_contain(pointer)) {
+void release_block_aligned(void* pointer) noexcept {
+    if (!the_pool_address_span.may_contain(pointer) || !release_pool_block(pointer)) {
         release_to_heap(pointer);
-        return;
     }
-    if (!release_pool_block(pointer)) release_to_heap(pointer);
 }
+
+}  // namespace detail
 
 void startup() {
     if (the_block_pool != nullptr) return;

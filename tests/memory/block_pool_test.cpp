@@ -8,6 +8,10 @@
 
 #include "memory/heap_allocation.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // A pool shaped as the program's after start-up, apart from the program's own.
@@ -89,3 +93,17 @@ TEST_F(started_pool, span_covers_every_block) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+TEST_F(started_pool, only_handed_out_blocks_are_usable_under_the_address_sanitizer) {
+    char* block = take();
+    EXPECT_EQ(__asan_region_is_poisoned(block, block_pool::block_bytes), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(block - 1));
+    pool.release_block(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+}
+
+}  // namespace
+#endif
