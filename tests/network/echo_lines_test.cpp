@@ -8,6 +8,12 @@
 
 namespace {
 
+// Element sizes that do not depend on the pointer width keep the design's segment capacities.
+static_assert(ai::input_echo_lines::ring_list::capacity == 127);
+static_assert(ai::output_echo_lines::ring_list::capacity == 255);
+static_assert(linked_list::segmented_linked_list_customsize<
+                  ai::general_echoline_innercell<ai::structure::cs_1_8, 1>>::capacity == 510);
+
 template <class List>
 bool all_lanes_zero(List& list) {
     for (std::int32_t i = 0; i < list.size(); ++i) {
