@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "heap_in_use.h"
 #include "memory/segmented_linked_list_customsize.h"
 
 namespace {
@@ -40,8 +41,11 @@ TEST(output_cell, appended_cell_has_four_centres_from_0_to_1_and_its_echo_lines)
     list.clear();
 }
 
-TEST(output_cell, release_empties_the_classifier_lists_of_every_association_entry) {
+TEST(output_cell, release_gives_back_the_classifier_lists_of_the_association_entries) {
     cell_list list;
+    list.emplace_back();
+    list.pop_back(true, false);  // keeps the list's segment, so that only the cell's own lists count
+    const std::size_t baseline = heap_bytes_in_use();
     ai::output_cell& cell = *list.emplace_back();
     auto& entry = *cell.echolines.assoc_lines[2].element_at(1);
     entry.to_operants.emplace_back();
@@ -50,10 +54,9 @@ TEST(output_cell, release_empties_the_classifier_lists_of_every_association_entr
 
     cell.clean_up();
 
-    EXPECT_EQ(entry.to_operants.segment_count, 0);
-    EXPECT_EQ(entry.to_inputs.segment_count, 0);
     EXPECT_EQ(cell.echolines.assoc_lines[2].segment_count, 0);
     EXPECT_EQ(cell.energy_levels.levels.segment_count, 0);
+    EXPECT_EQ(heap_bytes_in_use(), baseline);
     list.clear();
 }
 
