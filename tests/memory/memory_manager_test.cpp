@@ -198,6 +198,21 @@ TEST_F(memory_manager_test, new_thread_starts_from_the_template_mode) {
     memory_manager::release(first);
 }
 
+TEST_F(memory_manager_test, pool_request_before_the_pool_exists_gets_a_block_shaped_heap_block) {
+    block_pool* program_pool = std::exchange(the_block_pool, nullptr);
+    mode.use_pool = pool_bits;
+    void* block = memory_manager::allocate(64);
+    const std::uint8_t use_pool_after = mode.use_pool;
+    mode.pool_block_bits = pool_bits;
+    memory_manager::release(block);
+    the_block_pool = program_pool;
+
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % block_pool::block_bytes, 0u);
+    EXPECT_EQ(use_pool_after, 0);
+    EXPECT_FALSE(is_pool_block(block));
+}
+
 // Records what a heap asked from inside the pool gets from the pool itself.
 void* pool_answer_inside_the_pool = reinterpret_cast<void*>(1);
 int asks_inside_the_pool = 0;
