@@ -163,18 +163,33 @@ struct operant_delay_echoline_class {
     // Activation-ring reset of the history reset: every vector 0, nothing stored, length kept.
     void reset_activation_ring();
 
+    // The echo-line part of the history reset: the ring reset, and every vector of the delay
+    // lines, the output line and the association entries 0. Lengths, `line_state` and the
+    // entries' classifiers stay as they are.
+    void reset_histories();
+
 private:
     template <class List>
     static void size_zeroed(List& list, int length);
+    template <class List>
+    static void zero_vectors(List& list);
 };
+
+template <class Coordinate, int Complete>
+template <class List>
+void operant_delay_echoline_class<Coordinate, Complete>::zero_vectors(List& list) {
+    for (auto* item = list.first; item != nullptr; item = item->next) {
+        for (std::int32_t slot = 0; slot < item->segment.count; ++slot) {
+            zero_lanes(item->segment.items[slot].weights);
+        }
+    }
+}
 
 template <class Coordinate, int Complete>
 template <class List>
 void operant_delay_echoline_class<Coordinate, Complete>::size_zeroed(List& list, int length) {
     list.set_size(length);
-    for (int i = 0; i < length; ++i) {
-        zero_lanes(list.element_at(i)->weights);
-    }
+    zero_vectors(list);
 }
 
 template <class Coordinate, int Complete>
@@ -208,7 +223,17 @@ void operant_delay_echoline_class<Coordinate, Complete>::release() {
 template <class Coordinate, int Complete>
 void operant_delay_echoline_class<Coordinate, Complete>::reset_activation_ring() {
     ring_position = -1;
-    activation_ring.reset_all_elements();
+    zero_vectors(activation_ring);
+}
+
+template <class Coordinate, int Complete>
+void operant_delay_echoline_class<Coordinate, Complete>::reset_histories() {
+    reset_activation_ring();
+    for (int line = 0; line < structure::echo_line_count; ++line) {
+        zero_vectors(delay_lines[line]);
+        zero_vectors(assoc_lines[line]);
+    }
+    zero_vectors(output_line);
 }
 
 // The echo-line objects of the input element and of the output cell.

@@ -101,6 +101,41 @@ TYPED_TEST(EchoLineObject, RingResetZeroesEveryVectorAndKeepsTheLength) {
     EXPECT_TRUE(all_lanes_zero(this->lines.activation_ring));
 }
 
+TYPED_TEST(EchoLineObject, HistoryResetZeroesEveryVectorAndKeepsWhatWasLearned) {
+    this->lines.initialise();
+    fill_lanes(this->lines.activation_ring, 0.5f);
+    fill_lanes(this->lines.output_line, 0.5f);
+    for (int line = 0; line < 4; ++line) {
+        fill_lanes(this->lines.delay_lines[line], 0.5f);
+        fill_lanes(this->lines.assoc_lines[line], 0.5f);
+    }
+    this->lines.ring_position = 3;
+    this->lines.line_state = ai::seeded_from_delay_lines;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        this->lines.reset_histories();
+        EXPECT_EQ(this->lines.ring_position, -1);
+        EXPECT_EQ(this->lines.line_state, ai::seeded_from_delay_lines);
+        EXPECT_EQ(this->lines.activation_ring.size(), 33);
+        EXPECT_TRUE(all_lanes_zero(this->lines.activation_ring));
+        EXPECT_TRUE(all_lanes_zero(this->lines.output_line));
+        for (int line = 0; line < 4; ++line) {
+            EXPECT_TRUE(all_lanes_zero(this->lines.delay_lines[line]));
+            EXPECT_TRUE(all_lanes_zero(this->lines.assoc_lines[line]));
+            EXPECT_EQ(this->lines.assoc_lines[line].element_at(2)->index, 2);
+        }
+    }
+}
+
+TEST(OutputSideEchoLines, HistoryResetKeepsTheEntriesClassifiers) {
+    ai::output_echo_lines lines;
+    lines.initialise();
+    lines.assoc_lines[1].element_at(0)->to_inputs.grow_to(3);
+    lines.reset_histories();
+    EXPECT_EQ(lines.assoc_lines[1].element_at(0)->to_inputs.size(), 3);
+    lines.release();
+}
+
 TYPED_TEST(EchoLineObject, ReleaseEmptiesEveryList) {
     this->lines.initialise();
     this->lines.release();
