@@ -39,6 +39,15 @@ static_assert(std::is_same_v<ai::operant_side_array_classifier::target_type,
 static_assert(std::is_same_v<ai::input_side_output_classifier::target_type,
                              pipelines::elem_with_index_pct<cs_1_10, 1>>);
 
+// The three splitters: the input-side entry's carries two empty cells, the output-side entry's two
+// lists of 4-class classifiers, the association array's two lists of 32-class classifiers.
+static_assert(std::is_same_v<ai::input_side_entry_splitter::operant_branch, ai::drop_signals<cs_9_1, 1>>);
+static_assert(std::is_same_v<ai::input_side_entry_splitter::input_branch, ai::drop_signals<cs_10_1, 1>>);
+static_assert(std::is_same_v<ai::output_side_entry_splitter::operant_branch, ai::operant_side_output_classifiers>);
+static_assert(std::is_same_v<ai::output_side_entry_splitter::input_branch, ai::input_side_output_classifiers>);
+static_assert(std::is_same_v<ai::association_array_splitter::operant_branch, ai::operant_side_array_classifiers>);
+static_assert(std::is_same_v<ai::association_array_splitter::input_branch, ai::input_side_array_classifiers>);
+
 // Tags are names nested in the collection and name their pipelines.
 static_assert(pipelines::pipelines_collection_base::io_to_operants__assoc::pipeline == 11);
 static_assert(cs_3_16::parameters::second::pipeline == 6);
