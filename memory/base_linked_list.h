@@ -39,8 +39,10 @@ public:
     bool is_empty() const noexcept { return first == nullptr; }
     std::int32_t last_number() const noexcept { return segment_count - 1; }
 
-    // The item numbered `index`, counted from the end when negative (-1 is the last item). Walks
-    // from the nearer end unless the number is the cached one, and caches what it found.
+    // The item numbered `index`, counted from the end when negative (-1 is the last item). Returns
+    // the cached item when the number is the cached one; otherwise walks from whichever of the first
+    // item, the last item and the cached item is nearest, and caches what it found. Starting from the
+    // cached item makes a run of lookups that moves on to the neighbouring segment one step long.
     // REQUIRES: the list has a segment and -segment_count <= index < segment_count.
     item_type* item_at(std::int32_t index) noexcept {
         if (index < 0) {
@@ -49,21 +51,30 @@ public:
         if (index == cached_index) {
             return cached_item;
         }
-        item_type* item;
-        if (index < segment_count / 2) {
-            item = first;
-            for (std::int32_t step = 0; step < index; ++step) {
-                item = item->next;
-            }
-        } else {
+        item_type* item = first;
+        std::int32_t steps = index;
+        if (index >= segment_count / 2) {
             item = last;
-            for (std::int32_t step = segment_count - index - 1; step > 0; --step) {
-                item = item->prev;
-            }
+            steps = index - (segment_count - 1);
+        }
+        if (cached_index >= 0 && distance(index, cached_index) < distance(steps, 0)) {
+            item = cached_item;
+            steps = index - cached_index;
+        }
+        for (; steps > 0; --steps) {
+            item = item->next;
+        }
+        for (; steps < 0; ++steps) {
+            item = item->prev;
         }
         cached_index = index;
         cached_item = item;
         return item;
+    }
+
+private:
+    static std::int32_t distance(std::int32_t from, std::int32_t to) noexcept {
+        return from > to ? from - to : to - from;
     }
 };
 

@@ -48,7 +48,12 @@ public:
         if (this->first == nullptr) {
             return nullptr;
         }
-        return &this->item_at(index / capacity)->segment.items[index % capacity];
+        // One unsigned division serves both the segment number and the slot.
+        const auto position = static_cast<std::uint32_t>(index);
+        const auto segment_number = static_cast<std::int32_t>(position / capacity);
+        const auto slot = static_cast<std::int32_t>(position - static_cast<std::uint32_t>(segment_number) * capacity);
+        item_type* item = segment_number == this->cached_index ? this->cached_item : this->item_at(segment_number);
+        return &item->segment.items[slot];
     }
 
     // The last element, or null when the list holds none.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "memory/allocation_mode.h"
 #include "tests/memory/list_test_elements.h"
@@ -199,6 +200,20 @@ TEST(SegmentedListSegments, LookupCacheAndLinksThroughAppendAndRemoval) {
     EXPECT_EQ(list.segment_count, 0);
     EXPECT_EQ(list.first, nullptr);
     EXPECT_EQ(list.last, nullptr);
+}
+
+TEST(SegmentedListSegments, LookupsInAnyOrderFindTheNumberedSegment) {
+    pair_list list;
+    std::vector<pair_list::item_type*> items;
+    for (int number = 0; number < 7; ++number) {
+        items.push_back(list.add_segment());
+    }
+    for (std::int32_t number : {0, 6, 3, 4, 2, 2, 5, 1, -1, -7, 3}) {
+        const std::int32_t expected = number < 0 ? number + 7 : number;
+        EXPECT_EQ(list.item_at(number), items[expected]) << "segment " << number;
+        EXPECT_EQ(list.cached_index, expected);
+    }
+    list.clear();
 }
 
 TEST(SegmentedListSegments, ElementsOfAlignedTypesStartOnSixteenByteBoundaries) {
