@@ -102,7 +102,7 @@ void* allocate_pool_block() noexcept {
         pool_lock_hold hold;
         block = pool->allocate_block();
     } catch (...) {
-        block = nullptr;
+        // The pool could not grow, or its lock failed: the caller falls back or fails.
     }
     mode.use_pool = requested_pool;
     return block;

@@ -53,7 +53,7 @@ inline void release(void* pointer) noexcept {
 }
 
 // Makes the block pool with `startup_region_count` regions and registers `shutdown` at exit.
-// Throws std::bad_alloc when the system refuses the memory.
+// Throws std::bad_alloc when the system refuses the memory, myException when the pool's lock fails.
 // REQUIRES: the first call of main, before any other thread starts; later calls do nothing.
 void startup();
 
