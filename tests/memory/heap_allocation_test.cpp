@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "memory/memory_manager.h"
 #include "scripted_heap.h"
 
 namespace {
@@ -16,19 +17,29 @@ struct retry_case {
 
 class heap_retry_rule : public testing::TestWithParam<retry_case> {};
 
+// Larger than a pool block, so that the memory manager has no fallback and answers as the heap does.
+constexpr std::size_t beyond_a_pool_block = 5000;
+
+using allocation_entry = void* (*)(std::size_t);
+
+void* through_the_heap(std::size_t size) { return allocate_from_heap(size, alignof(std::max_align_t)); }
+void* through_the_memory_manager(std::size_t size) { return memory_manager::allocate(size); }
+
 TEST_P(heap_retry_rule, pauses_after_every_try_from_the_second_to_the_last_but_one) {
     const retry_case& row = GetParam();
-    void* block = nullptr;
-    scripted_heap_log log;
-    {
-        scripted_heap_installation heap(row.failures);
-        block = allocate_from_heap(64, alignof(std::max_align_t));
-        log = scripted_heap;
+    for (allocation_entry entry : {through_the_heap, through_the_memory_manager}) {
+        void* block = nullptr;
+        scripted_heap_log log;
+        {
+            scripted_heap_installation heap(row.failures);
+            block = entry(beyond_a_pool_block);
+            log = scripted_heap;
+        }
+        EXPECT_EQ(log.tries, row.expected_tries);
+        EXPECT_EQ(log.paused_ms, row.expected_pause_ms);
+        EXPECT_EQ(block != nullptr, row.served);
+        release_to_heap(block);
     }
-    EXPECT_EQ(log.tries, row.expected_tries);
-    EXPECT_EQ(log.paused_ms, row.expected_pause_ms);
-    EXPECT_EQ(block != nullptr, row.served);
-    release_to_heap(block);
 }
 
 INSTANTIATE_TEST_SUITE_P(
