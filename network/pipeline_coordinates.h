@@ -4,6 +4,9 @@
 // template at different coordinates are therefore different types. The network has no run-time
 // description of its structure: network_structure.h names every coordinate it uses.
 
+// Empty root of the class tree of the network objects.
+struct void_class {};
+
 namespace pipelines {
 
 // Empty parameter slot of a `pipelines::EP` or `pipelines::EC`.
@@ -82,7 +85,7 @@ using inner_form_of =
 // Empty root of the network frame; it also holds the pipeline tags, so that every tag is a name
 // nested in the collection (`ai::pipelines_collection<...>::io_to_operants__assoc`). A tag names
 // the pipeline that a bridge, splitter or association refers to.
-struct pipelines_collection_base {
+struct pipelines_collection_base : void_class {
     struct classical_input_pipeline { static constexpr int pipeline = 2; };
     struct input_pipeline { static constexpr int pipeline = 2; };
     struct output_pipeline { static constexpr int pipeline = 3; };
@@ -101,9 +104,6 @@ struct pipelines_collection_base {
 };
 
 }  // namespace pipelines
-
-// Empty root of the class tree of the network objects.
-struct void_class {};
 
 namespace ai {
 
