@@ -1,5 +1,6 @@
 #include "memory/block_pool.h"
 
+#include <iterator>
 #include <new>
 
 block_pool* the_block_pool = nullptr;

@@ -1,6 +1,5 @@
 #include "memory/memory_manager.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 
