@@ -4,8 +4,6 @@
 // fold, and the two prediction states. The group at level 14 also holds `assoc_cell_ptrs` between
 // `value` and `prediction`. Every group starts empty: both pairs {0, unset_weight}, both leads 0.
 
-#include <cstdint>
-
 #include "network/assoc_cell_ptr_list.h"
 #include "network/prediction_state.h"
 #include "values/cell_value.h"
