@@ -12,20 +12,10 @@ namespace linked_list {
 constexpr std::size_t segment_budget_bytes = 4096;
 constexpr std::size_t large_segment_budget_bytes = 8192;
 
-// The budgets above were laid out for 4-byte links. A heap segment's budget grows by exactly what the
-// two links gain in width, so element types whose size does not depend on the pointer width keep
-// their element count (510 eight-byte values, 1021 floats) on every platform.
-constexpr std::size_t link_widening_bytes = 2 * (sizeof(void*) - 4);
-
 // The real bytes an item spends besides its elements: `count`, `prev` and `next`, and the owner
 // pointer of a pool-placed segment.
 constexpr std::size_t segment_overhead_bytes = sizeof(std::int32_t) + 2 * sizeof(void*);
 constexpr std::size_t owner_segment_overhead_bytes = segment_overhead_bytes + sizeof(void*);
-
-// Budget of a segment item that comes from the heap, for a design budget of `design_bytes`.
-constexpr std::size_t heap_segment_budget(std::size_t design_bytes) {
-    return design_bytes + link_widening_bytes;
-}
 
 // Elements of `element_bytes` that fit `budget_bytes` besides `overhead_bytes`, rounded down.
 constexpr std::int32_t segment_capacity(std::size_t budget_bytes, std::size_t overhead_bytes,

@@ -5,7 +5,7 @@
 // it is popped. Segments come from the heap, never from the block pool. The destructor releases
 // nothing: owners clear a list before they drop it.
 //
-// BudgetBytes is the design budget of one segment item: segment_budget_bytes, or
+// BudgetBytes is the bytes one segment item fills: segment_budget_bytes, or
 // large_segment_budget_bytes for the large classifier records.
 
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace linked_list {
 
 template <class T, std::size_t BudgetBytes = segment_budget_bytes>
 struct plain_segment_layout {
-    static constexpr std::size_t budget_bytes = heap_segment_budget(BudgetBytes);
+    static constexpr std::size_t budget_bytes = BudgetBytes;
     static constexpr std::int32_t capacity =
         segment_capacity(budget_bytes, segment_overhead_bytes, sizeof(T));
     using segment = segmented_linked_list_segment_customsize__with_container_obj_ptr<T, capacity>;

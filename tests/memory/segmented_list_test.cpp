@@ -22,10 +22,11 @@ struct layout_probe_36 { char bytes[36]; };
 struct alignas(16) layout_probe_32 { float lanes[8]; };
 struct alignas(16) layout_probe_672 { char bytes[672]; };
 
-TEST(SegmentedListLayout, CapacitiesOfPointerFreeElementsFollowTheBudgetRule) {
-    EXPECT_EQ(pair_capacity, 510);
-    EXPECT_EQ(segmented_linked_list_customsize<float_value>::capacity, 1021);
-    EXPECT_EQ(segmented_linked_list_customsize<float_vector4>::capacity, 255);
+// A segment item fills 4096 bytes; on x86-64 the count and the two links take 20 of them.
+TEST(SegmentedListLayout, CapacitiesFollowTheBudgetRule) {
+    EXPECT_EQ(pair_capacity, 509);
+    EXPECT_EQ(segmented_linked_list_customsize<float_value>::capacity, 1019);
+    EXPECT_EQ(segmented_linked_list_customsize<float_vector4>::capacity, 254);
     EXPECT_EQ(segmented_linked_list_customsize<layout_probe_28>::capacity, 145);
     EXPECT_EQ(segmented_linked_list_customsize<layout_probe_32>::capacity, 127);
     EXPECT_EQ(segmented_linked_list_customsize<layout_probe_36>::capacity, 113);
@@ -219,7 +220,7 @@ TEST(SegmentedListSegments, LookupsInAnyOrderFindTheNumberedSegment) {
 TEST(SegmentedListSegments, ElementsOfAlignedTypesStartOnSixteenByteBoundaries) {
     segmented_linked_list_customsize<float_vector4> list;
     list.grow_to(2 * decltype(list)::capacity + 1);
-    for (std::int32_t index : {0, 1, 254, 255, 256, 510}) {
+    for (std::int32_t index : {0, 1, 253, 254, 255, 508}) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.element_at(index)) % 16, 0u) << "element " << index;
     }
     list.clear();

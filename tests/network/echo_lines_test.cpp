@@ -8,11 +8,11 @@
 
 namespace {
 
-// Element sizes that do not depend on the pointer width keep the design's segment capacities.
+// Ring segments fill their 4096-byte item; 20 bytes go to the count and the two 8-byte links.
 static_assert(ai::input_echo_lines::ring_list::capacity == 127);
-static_assert(ai::output_echo_lines::ring_list::capacity == 255);
+static_assert(ai::output_echo_lines::ring_list::capacity == 254);
 static_assert(linked_list::segmented_linked_list_customsize<
-                  ai::general_echoline_innercell<ai::structure::cs_1_8, 1>>::capacity == 510);
+                  ai::general_echoline_innercell<ai::structure::cs_1_8, 1>>::capacity == 509);
 
 template <class List>
 bool all_lanes_zero(List& list) {

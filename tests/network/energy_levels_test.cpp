@@ -12,7 +12,7 @@ namespace {
 using ai::operant_input_energy_level_struct;
 using ai::operant_input_energy_levels_struct;
 
-static_assert(operant_input_energy_level_struct::value_list::capacity == 1021);
+static_assert(operant_input_energy_level_struct::value_list::capacity == 1019);
 
 // A record whose levels have the given keys and energies, in that order.
 struct level_spec {

@@ -55,11 +55,11 @@ TYPED_TEST(OutputClassifier, ANewSegmentOpensExactlyAtTheCapacity) {
     list.clear();
 }
 
-// Both kinds of classifier list fill their large segment budget; sizes not bound to the pointer
-// width keep the numbers the design was laid out with.
+// Both kinds of classifier list fill their 8192-byte segment item; 20 bytes go to the count and the
+// two 8-byte links.
 static_assert(sizeof(ai::operant_side_array_classifier) == 672);
 static_assert(ai::operant_side_array_classifiers::capacity == 12);
 static_assert(sizeof(ai::operant_side_output_classifier) == 112);
-static_assert(ai::operant_side_output_classifiers::capacity == 73);
+static_assert(ai::operant_side_output_classifiers::capacity == 72);
 
 }  // namespace

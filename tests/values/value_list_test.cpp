@@ -1,4 +1,5 @@
-// Lists of the value types: their segments fill the same budget on every platform.
+// Lists of the value types: their segments fill a 4096-byte item, 20 bytes of which go to the count
+// and the two links.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,14 +15,14 @@ namespace {
 using value_list = linked_list::segmented_linked_list_customsize<ai::cell_value>;
 using float_list = linked_list::segmented_linked_list_customsize<type_array::NT_W<float>>;
 
-TEST(ValueLists, CellValueSegmentsHold510FreshValues) {
-    EXPECT_EQ(value_list::capacity, 510);
+TEST(ValueLists, CellValueSegmentsHold509FreshValues) {
+    EXPECT_EQ(value_list::capacity, 509);
     value_list list;
     list.grow_to(value_list::capacity);
     EXPECT_EQ(list.segment_count, 1);
     list.grow_to(value_list::capacity + 1);
     EXPECT_EQ(list.segment_count, 2);
-    for (std::int32_t index : {0, 509, 510}) {
+    for (std::int32_t index : {0, 508, 509}) {
         EXPECT_EQ(list.element_at(index)->sum, 0.0f);
         EXPECT_EQ(list.element_at(index)->weight, unset_weight);
     }
@@ -29,8 +30,8 @@ TEST(ValueLists, CellValueSegmentsHold510FreshValues) {
     list.clear();
 }
 
-TEST(ValueLists, FloatSegmentsHold1021ZerosAndHandOutElementRefs) {
-    EXPECT_EQ(float_list::capacity, 1021);
+TEST(ValueLists, FloatSegmentsHold1019ZerosAndHandOutElementRefs) {
+    EXPECT_EQ(float_list::capacity, 1019);
     float_list list;
     list.add_segment();
     EXPECT_EQ(list.first->segment.items[float_list::capacity - 1].value, 0.0f);
