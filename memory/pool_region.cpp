@@ -6,6 +6,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -30,6 +31,26 @@ void mark_usable(void* address, std::size_t bytes) noexcept {
 #endif
 }
 
+// The leak checker scans only the heap, stacks and static data for live pointers; a heap object that
+// only a pool block points to would otherwise be reported as leaked.
+void scan_for_live_pointers(const void* base, std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_register_root_region(base, bytes);
+#else
+    (void)base;
+    (void)bytes;
+#endif
+}
+
+void stop_scanning_for_live_pointers(const void* base, std::size_t bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_unregister_root_region(base, bytes);
+#else
+    (void)base;
+    (void)bytes;
+#endif
+}
+
 }  // namespace
 
 pool_region::pool_region(std::uint32_t block_count, std::uint32_t block_bytes)
@@ -45,6 +66,7 @@ pool_region::pool_region(std::uint32_t block_count, std::uint32_t block_bytes)
     }
     base_ = static_cast<char*>(reserved);
     mark_unusable(base_, byte_count());
+    scan_for_live_pointers(base_, byte_count());
 }
 
 char* pool_region::take_block() noexcept {
@@ -62,6 +84,7 @@ void pool_region::return_block(void* address) noexcept {
 }
 
 void pool_region::discard_memory() noexcept {
+    stop_scanning_for_live_pointers(base_, byte_count());
     mark_usable(base_, byte_count());
     platform::release_address_space(base_, byte_count());
     base_ = nullptr;

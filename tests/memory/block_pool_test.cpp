@@ -10,6 +10,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -103,6 +104,23 @@ TEST_F(started_pool, only_handed_out_blocks_are_usable_under_the_address_sanitiz
     EXPECT_TRUE(__asan_address_is_poisoned(block - 1));
     pool.release_block(block);
     EXPECT_TRUE(__asan_address_is_poisoned(block));
+}
+
+// Out of line, so that no copy of the heap object's address stays in the test's own frame.
+__attribute__((noinline)) void store_a_heap_object_in(void** block) { *block = new int[16]; }
+
+__attribute__((noinline)) void overwrite_the_stack_below_this_frame() {
+    volatile char scratch[4096];
+    for (volatile char& byte : scratch) byte = 0;
+}
+
+TEST_F(started_pool, heap_object_that_only_a_pool_block_holds_is_no_leak) {
+    void** block = reinterpret_cast<void**>(take());
+    store_a_heap_object_in(block);
+    overwrite_the_stack_below_this_frame();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    delete[] static_cast<int*>(*block);
+    pool.release_block(block);
 }
 
 }  // namespace
