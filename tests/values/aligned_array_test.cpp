@@ -124,6 +124,43 @@ TEST(AlignedArray, OddSizeChangesOnlyItsOwnLanes) {
     check_lane_operations<31>();
 }
 
+// Lanes where the operand order of a maximum shows: equal values of either sign and NaNs.
+template <int N>
+void check_maximum_takes_second_unless_first_is_greater() {
+    const struct {
+        const char* behaviour;
+        float a;
+        float b;
+        bool first_wins;
+    } rows[] = {
+        {"+0 against -0", 0.0f, -0.0f, false},
+        {"-0 against +0", -0.0f, 0.0f, false},
+        {"NaN first", std::numeric_limits<float>::quiet_NaN(), 1.0f, false},
+        {"NaN second", 1.0f, float_from_bits(0x7FC00001), false},
+        {"greater first", 2.0f, 1.0f, true},
+    };
+    constexpr int row_count = sizeof rows / sizeof rows[0];
+    float_array<N> a;
+    float_array<N> b;
+    for (int i = 0; i < N; ++i) {
+        a[i] = rows[i % row_count].a;
+        b[i] = rows[i % row_count].b;
+    }
+    float_array<N> out;
+    out.maximum(a, b);
+    for (int i = 0; i < N; ++i) {
+        const float expected = rows[i % row_count].first_wins ? a[i] : b[i];
+        EXPECT_EQ(bits_of(out[i]), bits_of(expected)) << rows[i % row_count].behaviour << ", lane " << i << " of " << N;
+    }
+}
+
+TEST(AlignedArray, MaximumTakesTheSecondOperandUnlessTheFirstIsGreater) {
+    check_maximum_takes_second_unless_first_is_greater<4>();
+    check_maximum_takes_second_unless_first_is_greater<8>();
+    check_maximum_takes_second_unless_first_is_greater<3>();
+    check_maximum_takes_second_unless_first_is_greater<9>();
+}
+
 TEST(AlignedArray, LayoutIsAlignedWholeGroups) {
     EXPECT_EQ(alignof(float_array<4>), 16u);
     EXPECT_EQ(sizeof(float_array<5>), 32u);

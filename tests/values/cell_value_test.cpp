@@ -45,6 +45,8 @@ TEST(CellValue, AddTreatsOnlyAnExactZeroWeightAsEmpty) {
         {"negative zero weight counts as zero", {1, -0.0f}, {5, 2}, bits_of(5, 2)},
         {"an unset operand makes the sum unset", empty_value, {4, 2}, bits_of(2 * unset_weight, unset_weight)},
         {"means add under the smaller weight", {2, 1}, {6, 3}, bits_of(4, 1)},
+        {"the second weight is taken when it is smaller", {6, 3}, {2, 1}, bits_of(4, 1)},
+        {"an unset second operand makes the sum unset", {4, 2}, empty_value, bits_of(2 * unset_weight, unset_weight)},
         {"a NaN weight is not zero", {1, nan_value}, {4, 2}, bits_of(nan_value, 2)},
     };
     for (const binary_case& c : cases) {
@@ -98,6 +100,8 @@ TEST(CellValue, NormaliseSnapsSmallWeightsAndSums) {
         {"small negative weight empties the value", {0.5f, -0.0003f}, bits_of(0.0f, unset_weight)},
         {"small sum becomes zero", {0.0003f, 2}, bits_of(0, 2)},
         {"sum beyond the tolerance stays", {-0.0005f, 2}, bits_of(-0.0005f, 2)},
+        {"weight exactly at the tolerance stays", {0.5f, value_tolerance}, bits_of(0.5f, value_tolerance)},
+        {"sum exactly at the negative tolerance stays", {-value_tolerance, 2}, bits_of(-value_tolerance, 2)},
     };
     for (const auto& c : cases) {
         cell_value value = c.value;

@@ -35,6 +35,8 @@ TEST(DenormalFlush, SetsTheFlagsThatTheProcessorSupports) {
          flush_bits},
         {"a later model of the old family gets both", {vendor_genu, family15_model0 | 0x10, sse_and_sse2}, true,
          flush_bits},
+        {"an extended family of the old family gets both", {vendor_genu, 0x00100F00, sse_and_sse2}, true, flush_bits},
+        {"model 0 of another family gets both", {vendor_genu, 0x00000600, sse_and_sse2}, true, flush_bits},
     };
     for (const auto& c : cases) {
         float_control_guard guard;

@@ -69,6 +69,21 @@ TEST(NumericHelpers, RandomInRangeNeverReachesTheUpperBound) {
     EXPECT_EQ(lowest, -1.0f);
 }
 
+TEST(NumericHelpers, LerpAndRandomInRangeKeepTheX87ExponentRange) {
+    // Intermediates beyond the float range stay finite on the x87 unit, even at 24-bit precision.
+    float_control_guard guard;
+    platform::update_x87_control_word(platform::x87_control::precision_24_bits, platform::x87_control::precision_field);
+    const float two_100 = std::ldexp(1.0f, 100);
+    const float two_127 = std::ldexp(1.0f, 127);
+    EXPECT_EQ(lerp(two_100, 0.0f, two_100, 0.0f, two_100), two_100) << "(x - x0) * (y1 - y0) is 2^200";
+
+    platform::seed_random15(1);
+    const int first = platform::random15();
+    platform::seed_random15(1);
+    // b - a is 2^128; the result is (r * 2^-14 - 1) * 2^127.
+    EXPECT_EQ(random_in_range(-two_127, two_127), std::ldexp(static_cast<float>(first - 16384), 113));
+}
+
 TEST(NumericHelpers, ExpFollowsTheX87Precision) {
     float_control_guard guard;
     const struct {
