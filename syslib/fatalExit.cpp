@@ -11,17 +11,17 @@ namespace {
 constexpr unsigned fatalPauseMilliseconds = 10000;
 constexpr int fatalExitCode = 1;
 
-// A second failing thread waits here until the first one's exit ends the process.
-std::mutex exitGuard;
-
 void reportPauseAndExit(const myException& failure) {
-  exitGuard.lock();
   failure.report();
   platform::sleep_milliseconds(fatalPauseMilliseconds);
   std::exit(fatalExitCode);
 }
 
 std::atomic<fatalAction> currentAction{reportPauseAndExit};
+
+// One failure at a time runs the hooks and the action: a second failing thread waits here until
+// the first one's exit ends the process, so the terminal and the logs are never restored twice at once.
+std::mutex exitGuard;
 
 std::mutex hookGuard;
 void (*hooks[maxFatalExitHooks])() = {};
@@ -35,6 +35,7 @@ void runHooks() {
 }  // namespace
 
 void fatalExit(const myException& failure) {
+  const std::lock_guard<std::mutex> oneFailureAtATime(exitGuard);
   runHooks();
   currentAction.load()(failure);
   // A replacement that returned breaks its contract; the program still must not go on.

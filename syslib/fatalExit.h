@@ -12,7 +12,8 @@ using fatalAction = void (*)(const myException& failure);
 // Most hooks that can be registered.
 constexpr int maxFatalExitHooks = 16;
 
-// Runs the hooks, last registered first, then the fatal action.
+// Runs the hooks, last registered first, then the fatal action; a second failing thread waits
+// until the first one has ended the process.
 [[noreturn]] void fatalExit(const myException& failure);
 
 // Registers `hook` to run before the report. Returns false when the registry is full.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -13,10 +16,17 @@ void throwFailure(const myException& failure) {
   throw failure;
 }
 
+// Hands the failure back to the test as a thrown exception while this lives.
+struct fatalFailuresThrown {
+  explicit fatalFailuresThrown(fatalAction action) : previous(setFatalAction(action)) {}
+  ~fatalFailuresThrown() { setFatalAction(previous); }
+  fatalAction previous;
+};
+
 TEST(fatalExit, RunsTheHooksLastFirstThenHandsTheFailureToTheAction) {
   ASSERT_TRUE(addFatalExitHook([] { hookOrder += "first;"; }));
   ASSERT_TRUE(addFatalExitHook([] { hookOrder += "second;"; }));
-  const fatalAction previous = setFatalAction(throwFailure);
+  fatalFailuresThrown thrown(throwFailure);
   try {
     fatalExit(myException(10048, "error calling bind():\n"));
     ADD_FAILURE() << "fatalExit returned";
@@ -24,8 +34,42 @@ TEST(fatalExit, RunsTheHooksLastFirstThenHandsTheFailureToTheAction) {
     EXPECT_EQ(failure.code, 10048);
     EXPECT_EQ(failure.message, "error calling bind():\n");
   }
-  setFatalAction(previous);
   EXPECT_EQ(hookOrder, "second;first;action;");
+}
+
+std::atomic<bool> watchingOverlaps{false};
+std::atomic<int> threadsInFatalPath{0};
+std::atomic<int> overlaps{0};
+
+// Stays a while in the fatal path so that a second failing thread would meet it there.
+void lingerInFatalPath() {
+  if (!watchingOverlaps) return;
+  if (threadsInFatalPath.fetch_add(1) != 0) ++overlaps;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  threadsInFatalPath.fetch_sub(1);
+}
+
+void leaveFatalPath(const myException& failure) {
+  lingerInFatalPath();
+  throw failure;
+}
+
+TEST(fatalExit, TwoThreadsFailingAtOnceRunHooksAndActionOneAfterTheOther) {
+  ASSERT_TRUE(addFatalExitHook(lingerInFatalPath));
+  fatalFailuresThrown thrown(leaveFatalPath);
+  watchingOverlaps = true;
+  auto failOnce = [] {
+    try {
+      fatalExit(myException(0, "Error: calling WSACleanup()"));
+    } catch (const myException&) {
+    }
+  };
+  std::thread first(failOnce);
+  std::thread second(failOnce);
+  first.join();
+  second.join();
+  watchingOverlaps = false;
+  EXPECT_EQ(overlaps.load(), 0);
 }
 
 }  // namespace
