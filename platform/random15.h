@@ -8,6 +8,9 @@ namespace platform {
 // The largest value that random15 returns.
 constexpr int random15_max = 32767;
 
+// Maps a result into [0, 1): 2^-15 (bits 0x38000000), exact.
+constexpr float random15_scale = 1.0f / (random15_max + 1);
+
 // Restarts the sequence from `seed`. Before the first call the seed is 1.
 void seed_random15(unsigned seed);
 

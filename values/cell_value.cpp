@@ -9,8 +9,6 @@
 namespace ai {
 namespace {
 
-constexpr float random_scale = 1.0f / 32768.0f;  // 2^-15: the generator's 15 bits into [0, 1)
-
 float mean_of(const cell_value& value) { return divide(&value.sum, &value.weight); }
 
 float smaller_weight(const cell_value& a, const cell_value& b) { return a.weight < b.weight ? a.weight : b.weight; }
@@ -72,7 +70,7 @@ cell_value cell_value::from_mean(float mean_value, float new_weight) { return {m
 cell_value cell_value::with_unit_weight(float x) { return {x, unit_weight}; }
 
 cell_value cell_value::random(float lo, float hi) {
-    const float fraction = static_cast<float>(platform::random15()) * random_scale;
+    const float fraction = static_cast<float>(platform::random15()) * platform::random15_scale;
     return {lo + fraction * (hi - lo), unit_weight};
 }
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The random helpers scale the generator's 15-bit result into [0, 1).
-constexpr long double random_scale = 1.0L / 32768.0L;  // 2^-15, exact
-
 // Beyond this distance e^(a-b) + 1 no longer differs from e^(a-b) in single precision.
 constexpr float log_add_cutoff = 16.0f;
 
@@ -41,7 +38,7 @@ float lerp(float x, float y0, float y1, float x0, float x1) {
 }
 
 float random_in_range(float a, float b) {
-    const long double fraction = static_cast<long double>(platform::random15()) * random_scale;
+    const long double fraction = static_cast<long double>(platform::random15()) * platform::random15_scale;
     return static_cast<float>(fraction * (static_cast<long double>(b) - a) + a);
 }
 
