@@ -15,7 +15,7 @@ struct cell_value {
     float sum;
     float weight;
 
-    // {0, unset_weight}: set when built without arguments.
+    // The empty value {0, unset_weight}.
     constexpr cell_value() : sum(0.0f), weight(unset_weight) {}
     constexpr cell_value(float initial_sum, float initial_weight) : sum(initial_sum), weight(initial_weight) {}
 

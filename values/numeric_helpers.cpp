@@ -9,7 +9,7 @@
 
 namespace {
 
-// Beyond this distance e^(a-b) + 1 no longer differs from e^(a-b) in single precision.
+// From this distance on, the smaller term would add at most ln(1 + e^-16), about 1.1e-7, to the larger.
 constexpr float log_add_cutoff = 16.0f;
 
 constexpr std::uint32_t sign_bit = 0x80000000u;
