@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "memory/segmented_linked_list_customsize.h"
+#include "network/list_walk.h"
 #include "network/network_structure.h"
 #include "network/splitter.h"
 #include "network/weights.h"
@@ -26,7 +27,8 @@ constexpr int activation_width(int pipeline) {
     return pipeline == 2 ? structure::input_class_count : structure::output_class_count;
 }
 
-// Items of a delay line and of the output line; vectors in the activation ring.
+// Items of a delay line and of the output line, entries of an association list; vectors in the
+// activation ring.
 constexpr int echo_line_items = 4;
 constexpr int activation_ring_length = 33;
 
@@ -136,7 +138,7 @@ struct operant_delay_echoline_class {
     // already recorded does nothing.
     std::int32_t line_state = seeded_never;
     // Item k of line i: moving average over 2^k vectors ending 2^(i+1) - 1 steps back.
-    type_array::T_A<echo_line_items, delay_line> delay_lines;
+    type_array::T_A<structure::echo_line_count, delay_line> delay_lines;
     // Item k: moving average over 2^k vectors ending 1 step back.
     output_list output_line;
     // Entry list i is seeded from delay line i or from the output line.
@@ -178,11 +180,7 @@ private:
 template <class Coordinate, int Complete>
 template <class List>
 void operant_delay_echoline_class<Coordinate, Complete>::zero_vectors(List& list) {
-    for (auto* item = list.first; item != nullptr; item = item->next) {
-        for (std::int32_t slot = 0; slot < item->segment.count; ++slot) {
-            zero_lanes(item->segment.items[slot].weights);
-        }
-    }
+    for_each_element(list, [](auto& item) { zero_lanes(item.weights); });
 }
 
 template <class Coordinate, int Complete>

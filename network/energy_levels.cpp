@@ -4,20 +4,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "network/list_walk.h"
 #include "values/numeric_helpers.h"
 
 namespace ai {
 namespace {
-
-// Calls visit(element) for every element of `list` in list order.
-template <class List, class Visit>
-void for_each_element(List& list, Visit visit) {
-    for (auto* item = list.first; item != nullptr; item = item->next) {
-        for (std::int32_t slot = 0; slot < item->segment.count; ++slot) {
-            visit(item->segment.items[slot]);
-        }
-    }
-}
 
 // The number of values that two levels both hold. A loaded file may pair levels of different
 // lengths, so the walks stop at the shorter list instead of trusting the longer one.
