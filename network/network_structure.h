@@ -55,7 +55,7 @@ constexpr int input_class_count = 8;
 constexpr int output_class_count = 4;
 constexpr int output_side_association_class_count = 4;
 constexpr int association_array_class_count = 32;
-// Echo lines per echo-line object, items per line, entries per association list.
+// Echo lines per echo-line object; the integer parameter of the echo-line coordinates.
 constexpr int echo_line_count = 4;
 
 using input_classifier_parameters =
@@ -186,7 +186,9 @@ using cs_3_16 = main_cell<3, 16, EP<tag::outputs_to_operants__assoc, tag::output
 
 // Pipeline 4: the association array. There is no level 2.
 using cs_4_1 = main_cell<4, 1,
-                         EP<num_param<3>, num_param<3>, combine_weight_vectors<4, 8>, num_param<4>,
+                         EP<num_param<3>, num_param<3>,
+                            combine_weight_vectors<output_class_count, input_class_count>,
+                            num_param<echo_line_count>,
                             tag::inputs__pipeline_T, tag::classical_input_pipeline, num_param<7>,
                             tag::outputs__pipeline_T, tag::output_pipeline, num_param<9>,
                             bool_param<0>>>;                          // discriminant_assoc_cells_entry
@@ -194,47 +196,52 @@ using cs_4_3 = main_cell<4, 3, EP<tag::io_to_operants__assoc, tag::io_to_inputs_
 
 // Pipelines 5, 6, 11 and 12: classifier lists. Pipelines 5 and 11 target operant window entries,
 // 6 and 12 input window entries; 5 and 6 hold 4-class classifiers, 11 and 12 32-class ones.
-template <int ClassCount>
-using classifier_parameters = EP<num_param<ClassCount>, bool_param<1>>;
-template <int Pipeline, int ClassCount>
+constexpr int classifier_class_count(int pipeline) {
+    return pipeline == 5 || pipeline == 6 ? output_side_association_class_count
+                                          : association_array_class_count;
+}
+template <int Pipeline>
+using classifier_parameters = EP<num_param<classifier_class_count(Pipeline)>, bool_param<1>>;
+template <int Pipeline>
 using classifier_level_description =
     pipeline_level_full<PC, Pipeline, 3, EC<pipelines::splitter_container2>,
-                        EC<classifier_abstract_class, num_param<ClassCount>, bool_param<1>>>;
+                        EC<classifier_abstract_class, num_param<classifier_class_count(Pipeline)>,
+                           bool_param<1>>>;
 
 using cs_5_1 = main_cell<5, 1, EP<tag::output_pipeline>>;             // input_type_bridge
 using cs_5_2 = main_cell<5, 2>;                                       // operant_assoc_cell_a: the list
 using cs_5_3 = main_cell<5, 3>;                                       // output_classifier
 using cs_5_3_1_1 = part_cell<5, 3, 1, 1, EP<tag::operants__pipeline_T>>;  // assoc_cell_base
-using cs_5_3_2_2 = part_cell<5, 3, 2, 2, classifier_parameters<4>>;   // dual_som_classifier
-using cs_5_3_3_0 = part_cell<5, 3, 3, 0, EP<>, classifier_level_description<5, 4>>;  // splitter_container2
-using cs_5_4 = main_cell<5, 4, classifier_parameters<4>>;             // som_classifier: class values
-using cs_5_5 = main_cell<5, 5, classifier_parameters<4>>;             // som_classifier: dual values
+using cs_5_3_2_2 = part_cell<5, 3, 2, 2, classifier_parameters<5>>;   // dual_som_classifier
+using cs_5_3_3_0 = part_cell<5, 3, 3, 0, EP<>, classifier_level_description<5>>;  // splitter_container2
+using cs_5_4 = main_cell<5, 4, classifier_parameters<5>>;             // som_classifier: class values
+using cs_5_5 = main_cell<5, 5, classifier_parameters<5>>;             // som_classifier: dual values
 
 using cs_6_1 = main_cell<6, 1, EP<tag::output_pipeline>>;
 using cs_6_2 = main_cell<6, 2>;
 using cs_6_3 = main_cell<6, 3>;
 using cs_6_3_1_1 = part_cell<6, 3, 1, 1, EP<tag::inputs__pipeline_T>>;
-using cs_6_3_2_2 = part_cell<6, 3, 2, 2, classifier_parameters<4>>;
-using cs_6_3_3_0 = part_cell<6, 3, 3, 0, EP<>, classifier_level_description<6, 4>>;
-using cs_6_4 = main_cell<6, 4, classifier_parameters<4>>;
-using cs_6_5 = main_cell<6, 5, classifier_parameters<4>>;
+using cs_6_3_2_2 = part_cell<6, 3, 2, 2, classifier_parameters<6>>;
+using cs_6_3_3_0 = part_cell<6, 3, 3, 0, EP<>, classifier_level_description<6>>;
+using cs_6_4 = main_cell<6, 4, classifier_parameters<6>>;
+using cs_6_5 = main_cell<6, 5, classifier_parameters<6>>;
 
 using cs_11_1 = main_cell<11, 1, EP<tag::discriminant_assoc_cells__cluster>>;
 using cs_11_2 = main_cell<11, 2>;
 using cs_11_3 = main_cell<11, 3>;
 using cs_11_3_1_1 = part_cell<11, 3, 1, 1, EP<tag::operants__pipeline_T>>;
-using cs_11_3_2_2 = part_cell<11, 3, 2, 2, classifier_parameters<32>>;
-using cs_11_3_3_0 = part_cell<11, 3, 3, 0, EP<>, classifier_level_description<11, 32>>;
-using cs_11_4 = main_cell<11, 4, classifier_parameters<32>>;
-using cs_11_5 = main_cell<11, 5, classifier_parameters<32>>;
+using cs_11_3_2_2 = part_cell<11, 3, 2, 2, classifier_parameters<11>>;
+using cs_11_3_3_0 = part_cell<11, 3, 3, 0, EP<>, classifier_level_description<11>>;
+using cs_11_4 = main_cell<11, 4, classifier_parameters<11>>;
+using cs_11_5 = main_cell<11, 5, classifier_parameters<11>>;
 
 using cs_12_1 = main_cell<12, 1, EP<tag::discriminant_assoc_cells__cluster>>;
 using cs_12_2 = main_cell<12, 2>;
 using cs_12_3 = main_cell<12, 3>;
 using cs_12_3_1_1 = part_cell<12, 3, 1, 1, EP<tag::inputs__pipeline_T>>;
-using cs_12_3_2_2 = part_cell<12, 3, 2, 2, classifier_parameters<32>>;
-using cs_12_3_3_0 = part_cell<12, 3, 3, 0, EP<>, classifier_level_description<12, 32>>;
-using cs_12_4 = main_cell<12, 4, classifier_parameters<32>>;
-using cs_12_5 = main_cell<12, 5, classifier_parameters<32>>;
+using cs_12_3_2_2 = part_cell<12, 3, 2, 2, classifier_parameters<12>>;
+using cs_12_3_3_0 = part_cell<12, 3, 3, 0, EP<>, classifier_level_description<12>>;
+using cs_12_4 = main_cell<12, 4, classifier_parameters<12>>;
+using cs_12_5 = main_cell<12, 5, classifier_parameters<12>>;
 
 }  // namespace ai::structure

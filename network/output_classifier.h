@@ -21,12 +21,6 @@
 
 namespace ai {
 
-// The class count of the classifiers of a classifier pipeline.
-constexpr int association_class_count(int pipeline) {
-    return pipeline == 5 || pipeline == 6 ? structure::output_side_association_class_count
-                                          : structure::association_array_class_count;
-}
-
 // The window entry type that the classifiers of a pipeline fold into.
 template <int Pipeline>
 using classifier_target_entry =
@@ -39,7 +33,7 @@ struct output_classifier;
 
 template <class Coordinate>
 struct output_classifier<Coordinate, 0> {
-    static constexpr int class_count_n = association_class_count(Coordinate::pipeline);
+    static constexpr int class_count_n = structure::classifier_class_count(Coordinate::pipeline);
     using target_type = classifier_target_entry<Coordinate::pipeline>;
 
     type_array::T_A<class_count_n, cell_value> class_values;
