@@ -69,7 +69,7 @@ void resize_with_indices(List& list, std::int32_t n) {
 void check_addressable(const char* what, std::int32_t n) {
     if (n < 0 || n > association_index_extent) {
         throw std::out_of_range(std::string(what) + ": " + std::to_string(n) +
-                                " requested; the association array addresses 0 to " +
+                                " requested; the association array addresses at most " +
                                 std::to_string(association_index_extent));
     }
 }
