@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "heap_in_use.h"
@@ -13,6 +14,15 @@
 namespace {
 
 using containers = ai::static_cell_containers;
+
+// Destroying a record costs no memory operation: the removal of a segment runs the destructor on
+// every slot, cleaned up or not, so a destructor that gave lists back would free them twice.
+static_assert(std::is_trivially_destructible_v<ai::input_element>);
+static_assert(std::is_trivially_destructible_v<ai::output_cell>);
+static_assert(std::is_trivially_destructible_v<ai::operant_element>);
+static_assert(std::is_trivially_destructible_v<ai::input_window_entry>);
+static_assert(std::is_trivially_destructible_v<ai::operant_input_energy_levels_struct>);
+static_assert(std::is_trivially_destructible_v<ai::association_array>);
 
 template <class List>
 std::vector<std::int32_t> indices_of(List& list) {
@@ -63,6 +73,15 @@ TEST_F(cell_containers_test, resizes_number_added_elements_by_their_positions) {
         EXPECT_EQ(indices_of(*containers::operant_inputs), step.indices) << step.size;
         EXPECT_EQ(indices_of(*containers::operant_outputs), step.indices) << step.size;
     }
+}
+
+TEST_F(cell_containers_test, a_walk_over_a_list_emptied_by_a_resize_visits_nothing) {
+    containers::resize_input_cells(2);
+    containers::resize_input_cells(0);
+    ASSERT_EQ(containers::operant_inputs->segment_count, 1) << "the emptied segment is kept for reuse";
+    int visits = 0;
+    ai::for_each_element(*containers::operant_inputs, [&](auto&) { ++visits; });
+    EXPECT_EQ(visits, 0);
 }
 
 TEST_F(cell_containers_test, growth_past_a_full_segment_opens_a_second_one) {

@@ -6,6 +6,7 @@
 #include "network/network_structure.h"
 #include "network/output_classifier.h"
 #include "network/splitter.h"
+#include "network/window_entry.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ using namespace ai::structure;
 
 // Cells of one template at different coordinates are different types, even with the same layout.
 static_assert(!std::is_same_v<cs_1_10, cs_13_10>);
+static_assert(!std::is_same_v<ai::input_window_entry, ai::operant_window_entry>);
+static_assert(sizeof(ai::input_window_entry) == sizeof(ai::operant_window_entry));
+static_assert(!std::is_convertible_v<ai::input_window_entry*, ai::operant_window_entry*> &&
+                  !std::is_convertible_v<ai::operant_window_entry*, ai::input_window_entry*>,
+              "a list of one window entry cannot hold the other");
 static_assert(!std::is_same_v<ai::operant_side_output_classifier, ai::input_side_output_classifier>);
 static_assert(sizeof(ai::operant_side_output_classifier) == sizeof(ai::input_side_output_classifier));
 static_assert(!std::is_same_v<ai::input_side_entry_splitter, ai::output_side_entry_splitter>);

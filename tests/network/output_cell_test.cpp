@@ -4,6 +4,7 @@
 
 #include "heap_in_use.h"
 #include "memory/segmented_linked_list_customsize.h"
+#include "setting_override.h"
 
 namespace {
 
@@ -99,5 +100,40 @@ INSTANTIATE_TEST_SUITE_P(
         step_end_case{"unset_value_takes_the_prediction", cell_value(), cell_value(2.0f, 1.0f), cell_value(2.0f, 1.0f)},
         step_end_case{"both_unset_leave_an_empty_previous_value", cell_value(), cell_value(), cell_value()}),
     [](const testing::TestParamInfo<step_end_case>& row) { return row.param.name; });
+
+struct accumulated_rule_case {
+    const char* name;
+    bool reset_sums;
+    bool accumulate_sums;
+    bool kind0_cleared;
+};
+
+class output_cell_accumulated_rule : public testing::TestWithParam<accumulated_rule_case> {};
+
+TEST_P(output_cell_accumulated_rule, initialiser_and_step_end_clear_kind0_only_under_the_rule) {
+    const accumulated_rule_case& rule = GetParam();
+    setting_override<bool> reset_sums(insightful_net__reset_sums, rule.reset_sums);
+    setting_override<bool> accumulate_sums(insightful_net__accumulate_sums, rule.accumulate_sums);
+    ai::output_cell cell;
+    auto& states = cell.prediction_states;
+    states.kind0.accumulated = 5.0f;
+    states.kind1.accumulated = 7.0f;
+
+    cell.append_initialise();
+    EXPECT_EQ(states.kind0.accumulated, rule.kind0_cleared ? 0.0f : 5.0f);
+    EXPECT_EQ(states.kind1.accumulated, 7.0f);
+
+    states.kind0.accumulated = 6.0f;
+    cell.end_step();
+    EXPECT_EQ(states.kind0.accumulated, rule.kind0_cleared ? 0.0f : 6.0f);
+    EXPECT_EQ(states.kind1.accumulated, 7.0f);
+    cell.clean_up();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    settings, output_cell_accumulated_rule,
+    testing::Values(accumulated_rule_case{"reset_and_accumulate_as_initialised", true, true, true},
+                    accumulated_rule_case{"accumulate_without_reset_keeps_the_sum", false, true, false}),
+    [](const testing::TestParamInfo<accumulated_rule_case>& row) { return row.param.name; });
 
 }  // namespace
