@@ -69,10 +69,24 @@ TEST(CellValue, SubtractTreatsUnsetOperandsAsMissing) {
 }
 
 TEST(CellValue, MergeAddsScaledMeanAndWeightAndCounts) {
+    const struct {
+        const char* behaviour;
+        cell_value src;
+        cell_value dst;
+        float x;
+        value_bits expected;
+    } cases[] = {
+        {"half the source's mean and weight join", {2, 1}, {4, 2}, 0.5f, bits_of(7.5f, 2.5f)},
+        {"a factor of 0 keeps the destination", {2, 1}, {4, 2}, 0.0f, bits_of(4, 2)},
+        {"an unset destination is merged into, not replaced", {2, 1}, empty_value, 0.5f, bits_of(0.5f, 0.5f)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bits_of(cell_value::merge(c.src, c.dst, c.x)), c.expected) << c.behaviour;
+    }
+
     float counter = 1.0f;
     EXPECT_EQ(bits_of(cell_value::merge({2, 1}, {4, 2}, 0.5f, &counter)), bits_of(7.5f, 2.5f));
     EXPECT_EQ(counter, 1.5f);
-    EXPECT_EQ(bits_of(cell_value::merge({2, 1}, {4, 2}, 0.0f)), bits_of(4, 2));
 
     cell_value accumulator{4, 2};
     cell_value::merge_into(accumulator, {2, 1}, 0.5f);
