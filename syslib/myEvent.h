@@ -15,7 +15,8 @@ using myEventCallback = void (*)(myEvent& event);
 
 class myEvent {
  public:
-  // Events are not shared by name, so `name` is not used. Without a callback there is no watch thread. Throws myException "CreateEvent() in myEvent::myEvent() failed: ..." or
+  // Events are not shared by name, so `name` is not used. Without a callback there is no watch
+  // thread. Throws myException "CreateEvent() in myEvent::myEvent() failed: ..." or
   // "CreateThread() in myEvent::myEvent() failed: ...".
   myEvent(const std::string& name, myEventCallback callback, int scheduleFlag);
   myEvent(const myEvent&) = delete;
