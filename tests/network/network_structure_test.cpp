@@ -7,6 +7,7 @@
 #include "network/output_classifier.h"
 #include "network/splitter.h"
 #include "network/window_entry.h"
+#include "setting_override.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ TEST(NetworkStructure, CoordinatesCarryTheirNumbers) {
 TEST(NetworkStructure, FloatParameterReadsTheSettingAtTheMomentOfUse) {
     using threshold = cs_3_5_1_1::parameters::third;
     EXPECT_EQ(threshold::read(), 0.25f);
+    setting_override<float> changed(insightful_net__activate_all_output_classes_above_abs_val, 0.5f);
+    EXPECT_EQ(threshold::read(), 0.5f);
 }
 
 }  // namespace
