@@ -18,7 +18,9 @@ constexpr std::int32_t element_count = 1000000;
 using float_element = type_array::NT_W<float>;
 using value_element = ai::cell_value;
 
-// Integer sums of the elements' bits keep the loop bodies cheap, so the walk itself is measured.
+// Integer sums of the elements' bits keep the loop bodies cheap, so the walk itself is measured. A
+// value's two fields are combined by another operation than the sum's, so that the compiler cannot
+// chain two dependent additions per element in one loop and one in another.
 std::uint32_t bits_of(const float_element& element) {
     std::uint32_t bits;
     std::memcpy(&bits, &element.value, sizeof bits);
@@ -29,7 +31,7 @@ std::uint32_t bits_of(const value_element& element) {
     std::uint32_t weight_bits;
     std::memcpy(&sum_bits, &element.sum, sizeof sum_bits);
     std::memcpy(&weight_bits, &element.weight, sizeof weight_bits);
-    return sum_bits + weight_bits;
+    return sum_bits ^ weight_bits;
 }
 
 template <class T>
