@@ -1,9 +1,11 @@
 #include "syslib/fatalExit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -70,6 +72,22 @@ TEST(fatalExit, TwoThreadsFailingAtOnceRunHooksAndActionOneAfterTheOther) {
   second.join();
   watchingOverlaps = false;
   EXPECT_EQ(overlaps.load(), 0);
+}
+
+// In the dying child: the report goes where the death test reads, and the normal exit is seen.
+void failWithTheDefaultAction() {
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  std::atexit([] { std::fputs("exit handlers ran\n", stderr); });
+  fatalExit(myException(10048, "error calling bind(): "));
+}
+
+TEST(fatalExit, TheDefaultReportsPausesTenSecondsAndExitsNormallyWithCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(failWithTheDefaultAction(), testing::ExitedWithCode(1),
+              "Error detect: \n\t\t==> error code: 10048\n\t\t==> error message: error calling bind\\(\\): \n"
+              "exit handlers ran\n");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace
