@@ -15,7 +15,7 @@ using ai::operant_input_energy_levels_struct;
 static_assert(operant_input_energy_level_struct::value_list::capacity == 1019);
 
 // A record whose levels have the given keys and energies, in that order.
-struct level_spec {
+struct level_case {
     float key;
     float value;
 };
@@ -24,11 +24,11 @@ class EnergyLevels : public ::testing::Test {
 protected:
     ~EnergyLevels() override { record.clear(); }
 
-    void add_levels(std::initializer_list<level_spec> specs) {
-        for (const level_spec& spec : specs) {
+    void add_levels(std::initializer_list<level_case> levels_wanted) {
+        for (const level_case& wanted : levels_wanted) {
             operant_input_energy_level_struct* level = record.levels.emplace_back();
-            level->key = spec.key;
-            level->value = spec.value;
+            level->key = wanted.key;
+            level->value = wanted.value;
         }
     }
 
@@ -63,7 +63,7 @@ TEST_F(EnergyLevels, NearestLevelFindsAFarLevelBeyondTheFirstSegment) {
 
 struct estimate_case {
     const char* name;
-    std::vector<level_spec> levels;
+    std::vector<level_case> levels;
     float base_value;
     float a;
     float b;
@@ -74,8 +74,8 @@ class EnergyEstimate : public EnergyLevels, public ::testing::WithParamInterface
 
 TEST_P(EnergyEstimate, Estimates) {
     const estimate_case& c = GetParam();
-    for (const level_spec& spec : c.levels) {
-        add_levels({spec});
+    for (const level_case& wanted : c.levels) {
+        add_levels({wanted});
     }
     record.base_value = c.base_value;
     EXPECT_FLOAT_EQ(record.estimate_energy(c.a, c.b), c.expected);
