@@ -100,13 +100,11 @@ void static_cell_containers::resize_output_cells(std::int32_t n) {
     resize_with_indices(*operant_outputs, n);
 }
 
+// The indexed resize cuts a longer list to its first element (whose index stays) and gives an
+// empty one a single element numbered 0.
 void static_cell_containers::init_operant_cell() {
     constexpr std::int32_t kept_elements = 1;
-    if (operant_cells->size() >= kept_elements) {
-        operant_cells->truncate_to(kept_elements, true, false);
-    } else {
-        resize_with_indices(*operant_cells, kept_elements);
-    }
+    resize_with_indices(*operant_cells, kept_elements);
 }
 
 std::int32_t static_cell_containers::input_count() { return operant_inputs->size(); }
