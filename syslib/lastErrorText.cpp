@@ -16,3 +16,10 @@ void appendLastErrorText(int& code, std::string& text) {
   text += formatted;
   code = lastError;
 }
+
+myException lastErrorFailure(const std::string& fixedText) {
+  std::string message = fixedText;
+  int code = 0;
+  appendLastErrorText(code, message);
+  return myException(code, message);
+}

@@ -5,33 +5,23 @@
 
 #include "platform/last_error.h"
 #include "syslib/lastErrorText.h"
-#include "syslib/myException.h"
 
 namespace {
 
 // The value of the schedule flag that has the watch thread run the callback.
 constexpr int runCallback = 1;
 
-myException lastErrorFailure(const char* fixedText) {
-  std::string message = fixedText;
-  int code = 0;
-  appendLastErrorText(code, message);
-  return myException(code, message);
-}
-
-[[noreturn]] void throwLastError(const char* fixedText) { throw lastErrorFailure(fixedText); }
-
 }  // namespace
 
 myEvent::myEvent(const std::string& /*name*/, myEventCallback eventCallback, int flag)
     : callback(eventCallback), scheduleFlag(flag) {
-  if (!event.ready()) throwLastError("CreateEvent() in myEvent::myEvent() failed");
+  if (!event.ready()) throw lastErrorFailure("CreateEvent() in myEvent::myEvent() failed");
   if (callback == nullptr) return;
   try {
     watchThread = std::thread(ThreadProc, this);
   } catch (const std::system_error& failure) {
     platform::set_last_error(failure.code().value());
-    throwLastError("CreateThread() in myEvent::myEvent() failed");
+    throw lastErrorFailure("CreateThread() in myEvent::myEvent() failed");
   }
 }
 
@@ -47,20 +37,20 @@ myEvent::~myEvent() {
 
 int myEvent::waitForEvent() {
   bool signalled = false;
-  if (!event.poll(signalled)) throwLastError("WaitForSingleObjectEx() in myEvent::waitForEvent() failed");
+  if (!event.poll(signalled)) throw lastErrorFailure("WaitForSingleObjectEx() in myEvent::waitForEvent() failed");
   return signalled ? 1 : 0;
 }
 
 void myEvent::setEvent() {
-  if (!event.set()) throwLastError("SetEvent() in myEvent::setEvent() failed");
+  if (!event.set()) throw lastErrorFailure("SetEvent() in myEvent::setEvent() failed");
 }
 
 void myEvent::resetEvent() {
-  if (!event.reset()) throwLastError("ResetEvent() in myEvent::resetEvent() failed");
+  if (!event.reset()) throw lastErrorFailure("ResetEvent() in myEvent::resetEvent() failed");
 }
 
 void myEvent::pulseEvent() {
-  if (!event.pulse()) throwLastError("PulseEvent() in myEvent::pulseEvent() failed");
+  if (!event.pulse()) throw lastErrorFailure("PulseEvent() in myEvent::pulseEvent() failed");
 }
 
 // A failed wait cannot travel further than this thread, so it is reported here.

@@ -4,17 +4,10 @@
 
 #include "platform/last_error.h"
 #include "syslib/lastErrorText.h"
-#include "syslib/myException.h"
 
 namespace {
 
 constexpr int waitWithoutLimit = 1;
-
-[[noreturn]] void throwWithLastError(std::string text) {
-  int code = 0;
-  appendLastErrorText(code, text);
-  throw myException(code, text);
-}
 
 platform::named_semaphore* openOrThrow(const std::string& name) {
   const bool holdsZeroByte = name.find('\0') != std::string::npos;
@@ -24,7 +17,7 @@ platform::named_semaphore* openOrThrow(const std::string& name) {
   } else {
     handle = platform::open_named_semaphore(name.c_str());
   }
-  if (handle == nullptr) throwWithLastError("CreateSemaphore failed");
+  if (handle == nullptr) throw lastErrorFailure("CreateSemaphore failed");
   return handle;
 }
 
@@ -56,12 +49,12 @@ int mySemaphore::wait(int mode, unsigned milliseconds) {
     case platform::wait_outcome::failed:
       break;
   }
-  throwWithLastError("WaitForSingleObject failed");
+  throw lastErrorFailure("WaitForSingleObject failed");
 }
 
 int mySemaphore::release() {
   if (!platform::release_named_semaphore(handle)) {
-    throwWithLastError("ReleaseSemaphore failed: " + name);
+    throw lastErrorFailure("ReleaseSemaphore failed: " + name);
   }
   return 1;
 }
@@ -69,5 +62,5 @@ int mySemaphore::release() {
 void mySemaphore::close() {
   platform::named_semaphore* closing = handle;
   handle = nullptr;
-  if (!platform::close_named_semaphore(closing)) throwWithLastError("CloseHandle failed");
+  if (!platform::close_named_semaphore(closing)) throw lastErrorFailure("CloseHandle failed");
 }

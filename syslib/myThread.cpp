@@ -1,24 +1,15 @@
 #include "syslib/myThread.h"
 
 #include <cerrno>
-#include <string>
 
 #include "platform/last_error.h"
 #include "syslib/lastErrorText.h"
-#include "syslib/myException.h"
 
 namespace {
 
-[[noreturn]] void throwWithLastError(const char* failureText) {
-  std::string text = failureText;
-  int code = 0;
-  appendLastErrorText(code, text);
-  throw myException(code, text);
-}
-
 [[noreturn]] void throwNotOffered(const char* failureText) {
   platform::set_last_error(ENOTSUP);
-  throwWithLastError(failureText);
+  throw lastErrorFailure(failureText);
 }
 
 }  // namespace
@@ -32,7 +23,7 @@ myThread::~myThread() {
 
 void myThread::start() {
   platform::thread_record* started = platform::start_thread(threadRoutine, threadParameter);
-  if (started == nullptr) throwWithLastError("CreateThread() failed");
+  if (started == nullptr) throw lastErrorFailure("CreateThread() failed");
   if (handle != nullptr) platform::release_thread(handle);
   handle = started;
   id = platform::thread_id(started);
@@ -41,7 +32,7 @@ void myThread::start() {
 void myThread::requireStarted(const char* failureText) const {
   if (handle != nullptr) return;
   platform::set_last_error(EBADF);
-  throwWithLastError(failureText);
+  throw lastErrorFailure(failureText);
 }
 
 std::uint32_t myThread::wait() {
@@ -61,7 +52,7 @@ std::uint32_t myThread::getThreadId() const { return id; }
 std::uintptr_t myThread::setAffinityMask(std::uintptr_t mask) {
   requireStarted("SetThreadAffinityMask() failed");
   const std::uintptr_t previous = platform::set_thread_affinity(handle, mask);
-  if (previous == 0) throwWithLastError("SetThreadAffinityMask() failed");
+  if (previous == 0) throw lastErrorFailure("SetThreadAffinityMask() failed");
   return previous;
 }
 

@@ -45,6 +45,13 @@ TEST(appendLastErrorText, ACodeTheSystemDoesNotKnowStillGetsABoundedText) {
   EXPECT_LE(text.size(), maxAppended);
 }
 
+TEST(lastErrorFailure, CarriesTheFixedTextThenTheSystemTextAndTheCode) {
+  platform::set_last_error(ENOENT);
+  const myException failure = lastErrorFailure("CloseHandle failed");
+  EXPECT_EQ(failure.code, ENOENT);
+  EXPECT_EQ(failure.message, std::string("CloseHandle failed: ") + std::strerror(ENOENT) + "\n");
+}
+
 TEST(appendLastErrorText, TheLastErrorBelongsToTheThread) {
   platform::set_last_error(EPERM);
   int seenInOtherThread = -1;
