@@ -30,27 +30,20 @@ private:
     std::int32_t previous_;
 };
 
-// `use_pool` := the list's pool value for the scope, 0 after it.
-class pool_request_bracket {
+// One pool field of the calling thread's mode := the list's pool value for the scope, 0 after it.
+template <std::uint8_t allocation_mode::*Field>
+class pool_field_bracket {
 public:
-    explicit pool_request_bracket(std::uint8_t pool_value) noexcept {
-        allocation_mode::current().use_pool = pool_value;
-    }
-    ~pool_request_bracket() { allocation_mode::current().use_pool = 0; }
-    pool_request_bracket(const pool_request_bracket&) = delete;
-    pool_request_bracket& operator=(const pool_request_bracket&) = delete;
+    explicit pool_field_bracket(std::uint8_t pool_value) noexcept { allocation_mode::current().*Field = pool_value; }
+    ~pool_field_bracket() { allocation_mode::current().*Field = 0; }
+    pool_field_bracket(const pool_field_bracket&) = delete;
+    pool_field_bracket& operator=(const pool_field_bracket&) = delete;
 };
 
-// `pool_block_bits` := the list's pool value for the scope, 0 after it.
-class pool_release_bracket {
-public:
-    explicit pool_release_bracket(std::uint8_t pool_value) noexcept {
-        allocation_mode::current().pool_block_bits = pool_value;
-    }
-    ~pool_release_bracket() { allocation_mode::current().pool_block_bits = 0; }
-    pool_release_bracket(const pool_release_bracket&) = delete;
-    pool_release_bracket& operator=(const pool_release_bracket&) = delete;
-};
+// Around a segment request: `use_pool`.
+using pool_request_bracket = pool_field_bracket<&allocation_mode::use_pool>;
+// Around a segment release: `pool_block_bits`.
+using pool_release_bracket = pool_field_bracket<&allocation_mode::pool_block_bits>;
 
 // The alignment at which items of type Item are requested.
 template <class Item>
