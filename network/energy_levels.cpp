@@ -52,6 +52,14 @@ float operant_input_energy_level_struct::sum_abs_sum(operant_input_energy_level_
 
 void operant_input_energy_levels_struct::clear() { levels.clear(); }
 
+void operant_input_energy_levels_struct::initialise() {
+    clear();
+    value_count = 0;
+    best_energy = 0.0f;
+    best_value = 0.0f;
+    base_value = 0.0f;
+}
+
 void operant_input_energy_levels_struct::reset() {
     best_energy = 0.0f;
     best_value = 0.0f;

@@ -63,6 +63,9 @@ struct operant_input_energy_levels_struct {
 
     // No levels; every level's values and every segment given back.
     void clear();
+    // As the constructor leaves the record: no levels, every number 0. The levels it still held are
+    // given back first.
+    void initialise();
     // Best energy, best value and base value 0; the same number of levels, each reset to key 0,
     // energy 0 and no values.
     void reset();

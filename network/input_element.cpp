@@ -1,7 +1,5 @@
 #include "network/input_element.h"
 
-#include "network/record_lifecycle.h"
-
 namespace ai {
 
 void input_element_record::append_initialise() {
@@ -11,7 +9,7 @@ void input_element_record::append_initialise() {
     classifier.append_initialise();
     echolines.initialise();
     annealed_value = cell_value();
-    initialise_energy_levels(energy_levels);
+    energy_levels.initialise();
     input_difference = cell_value();
     previous_input_difference = cell_value();
     initialise_history();

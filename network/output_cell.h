@@ -19,7 +19,6 @@
 #include "network/energy_levels.h"
 #include "network/network_structure.h"
 #include "network/prediction_state.h"
-#include "network/record_lifecycle.h"
 #include "network/som_classifier.h"
 #include "values/cell_value.h"
 
@@ -100,7 +99,7 @@ struct operant_output_cell_with_echolines_ct<Coordinate, 1>
         this->classifier.init_class_centers();
         this->echolines.initialise();
         annealed_value = cell_value();
-        initialise_energy_levels(energy_levels);
+        energy_levels.initialise();
     }
 
     // Release: the energy levels, then the echo lines (each association entry first emptying its

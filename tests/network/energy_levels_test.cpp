@@ -119,6 +119,24 @@ TEST_F(EnergyLevels, ResetKeepsTheLevelCountAndRenewsEveryLevel) {
     EXPECT_EQ(record.value_count, 3);
 }
 
+TEST_F(EnergyLevels, InitialiseLeavesTheRecordAsConstructed) {
+    add_levels({{1.0f, 2.0f}, {3.0f, 4.0f}});
+    fill_values(*record.levels.element_at(1), {1.0f, 2.0f});
+    record.base_value = 0.5f;
+    record.best_energy = 0.25f;
+    record.best_value = 0.75f;
+    record.value_count = 2;
+
+    record.initialise();
+
+    EXPECT_EQ(record.levels.size(), 0);
+    EXPECT_EQ(record.levels.segment_count, 0) << "the levels' segments are given back";
+    EXPECT_EQ(record.value_count, 0);
+    EXPECT_EQ(record.base_value, 0.0f);
+    EXPECT_EQ(record.best_energy, 0.0f);
+    EXPECT_EQ(record.best_value, 0.0f);
+}
+
 TEST_F(EnergyLevels, SumAbsSumAndAddScaledWalkTheOtherLevel) {
     add_levels({{0.0f, 0.0f}, {0.0f, 0.0f}});
     operant_input_energy_level_struct& level = *record.levels.element_at(0);
