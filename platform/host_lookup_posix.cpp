@@ -15,10 +15,7 @@
 namespace platform {
 
 bool local_host_name(char* buffer, std::size_t capacity) {
-  if (gethostname(buffer, capacity) != 0) {
-    set_last_error(socket_error_from_errno(errno));
-    return false;
-  }
+  if (gethostname(buffer, capacity) != 0) return fail_with(socket_error_from_errno(errno));
   return true;
 }
 
@@ -29,10 +26,7 @@ bool host_by_name(const std::string& name, host_entry& entry) {
   hints.ai_flags = AI_CANONNAME;
   addrinfo* found = nullptr;
   const int result = getaddrinfo(name.c_str(), nullptr, &hints, &found);
-  if (result != 0) {
-    set_last_error(socket_error_from_resolver(result));
-    return false;
-  }
+  if (result != 0) return fail_with(socket_error_from_resolver(result));
   entry.name = found->ai_canonname != nullptr ? found->ai_canonname : name;
   entry.addresses.clear();
   for (const addrinfo* item = found; item != nullptr; item = item->ai_next) {
@@ -53,10 +47,7 @@ bool host_by_address(std::uint32_t address, host_entry& entry) {
   char name[NI_MAXHOST] = {};
   const int result = getnameinfo(reinterpret_cast<const sockaddr*>(&socket_address), sizeof socket_address,
                                  name, sizeof name, nullptr, 0, NI_NAMEREQD);
-  if (result != 0) {
-    set_last_error(socket_error_from_resolver(result));
-    return false;
-  }
+  if (result != 0) return fail_with(socket_error_from_resolver(result));
   entry.name = name;
   entry.addresses.assign(1, address);
   return true;

@@ -17,6 +17,10 @@ int last_error();
 // Stores `code` as the calling thread's last error.
 void set_last_error(int code);
 
+// Stores `code` as the calling thread's last error and returns false, the failure result of the
+// wrappers that answer with a flag.
+bool fail_with(int code);
+
 // The system's text for `code`, ending with a line end; a code it does not know gets a text that says so.
 std::string error_text(int code);
 

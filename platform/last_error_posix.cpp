@@ -26,6 +26,11 @@ int last_error() { return thread_last_error; }
 
 void set_last_error(int code) { thread_last_error = code; }
 
+bool fail_with(int code) {
+  set_last_error(code);
+  return false;
+}
+
 std::string error_text(int code) {
   const char* own = own_error_text(code);
   if (own != nullptr) return std::string(own) + "\n";

@@ -5,11 +5,7 @@
 namespace platform {
 namespace {
 
-bool succeeded(int result) {
-  if (result == 0) return true;
-  set_last_error(result);
-  return false;
-}
+bool succeeded(int result) { return result == 0 || fail_with(result); }
 
 }  // namespace
 

@@ -46,15 +46,10 @@ named_semaphore semaphore_table[max_open_semaphores];
 pthread_mutex_t table_guard = PTHREAD_MUTEX_INITIALIZER;
 pthread_once_t fork_handler_once = PTHREAD_ONCE_INIT;
 
-bool fail(int code) {
-  set_last_error(code);
-  return false;
-}
-
 bool valid_name(const char* name) {
   const std::size_t length = std::strlen(name);
-  if (length > max_semaphore_name_length) return fail(ENAMETOOLONG);
-  if (std::strchr(name, '/') != nullptr) return fail(EINVAL);
+  if (length > max_semaphore_name_length) return fail_with(ENAMETOOLONG);
+  if (std::strchr(name, '/') != nullptr) return fail_with(EINVAL);
   return true;
 }
 
@@ -71,20 +66,20 @@ bool lock_directory(char* out, std::size_t capacity) {
                           ? std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name)
                           : std::snprintf(out, capacity, "/tmp/%s-%u", lock_directory_name,
                                           static_cast<unsigned>(getuid()));
-  if (written < 0 || static_cast<std::size_t>(written) >= capacity) return fail(ENAMETOOLONG);
-  if (mkdir(out, lock_directory_mode) != 0 && errno != EEXIST) return fail(errno);
+  if (written < 0 || static_cast<std::size_t>(written) >= capacity) return fail_with(ENAMETOOLONG);
+  if (mkdir(out, lock_directory_mode) != 0 && errno != EEXIST) return fail_with(errno);
   struct stat status;
-  if (lstat(out, &status) != 0) return fail(errno);
+  if (lstat(out, &status) != 0) return fail_with(errno);
   const bool private_directory = S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
                                  (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-  return private_directory ? true : fail(EACCES);
+  return private_directory ? true : fail_with(EACCES);
 }
 
 bool lock_file_path(const char* name, char* out, std::size_t capacity) {
   char directory[PATH_MAX];
   if (!lock_directory(directory, sizeof directory)) return false;
   const int written = std::snprintf(out, capacity, "%s/%s%s", directory, name, lock_file_suffix);
-  if (written < 0 || static_cast<std::size_t>(written) >= capacity) return fail(ENAMETOOLONG);
+  if (written < 0 || static_cast<std::size_t>(written) >= capacity) return fail_with(ENAMETOOLONG);
   return true;
 }
 
@@ -135,7 +130,7 @@ named_semaphore* find_unused() {
 named_semaphore* open_new(const char* name) {
   named_semaphore* slot = find_unused();
   if (slot == nullptr) {
-    fail(error_too_many_semaphores);
+    set_last_error(error_too_many_semaphores);
     return nullptr;
   }
   slot->lock_fd = -1;
@@ -144,7 +139,7 @@ named_semaphore* open_new(const char* name) {
     if (!lock_file_path(name, slot->lock_path, sizeof slot->lock_path)) return nullptr;
     slot->lock_fd = open_lock_file(slot->lock_path);
     if (slot->lock_fd < 0) {
-      fail(errno);
+      set_last_error(errno);
       return nullptr;
     }
   }
@@ -248,7 +243,7 @@ wait_outcome wait_named_semaphore(named_semaphore* semaphore, bool forever, unsi
 }
 
 bool release_named_semaphore(named_semaphore* semaphore) {
-  if (semaphore == nullptr) return fail(EBADF);
+  if (semaphore == nullptr) return fail_with(EBADF);
   pthread_mutex_lock(&semaphore->guard);
   bool released = false;
   if (semaphore->state != slot_state::held) {
@@ -265,14 +260,14 @@ bool release_named_semaphore(named_semaphore* semaphore) {
 }
 
 bool close_named_semaphore(named_semaphore* semaphore) {
-  if (semaphore == nullptr) return fail(EBADF);
+  if (semaphore == nullptr) return fail_with(EBADF);
   pthread_mutex_lock(&table_guard);
   bool closed = true;
   if (--semaphore->opens == 0) {
     semaphore->in_use = false;
     pthread_cond_destroy(&semaphore->slot_freed);
     pthread_mutex_destroy(&semaphore->guard);
-    if (semaphore->lock_fd >= 0 && close(semaphore->lock_fd) != 0) closed = fail(errno);
+    if (semaphore->lock_fd >= 0 && close(semaphore->lock_fd) != 0) closed = fail_with(errno);
     semaphore->lock_fd = -1;
   }
   pthread_mutex_unlock(&table_guard);

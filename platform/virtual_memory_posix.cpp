@@ -17,18 +17,12 @@ void* reserve_address_space(std::size_t bytes) {
 }
 
 bool commit_address_space(void* base, std::size_t bytes) {
-    if (mprotect(base, bytes, PROT_READ | PROT_WRITE) != 0) {
-        set_last_error(errno);
-        return false;
-    }
+    if (mprotect(base, bytes, PROT_READ | PROT_WRITE) != 0) return fail_with(errno);
     return true;
 }
 
 bool release_address_space(void* base, std::size_t bytes) {
-    if (munmap(base, bytes) != 0) {
-        set_last_error(errno);
-        return false;
-    }
+    if (munmap(base, bytes) != 0) return fail_with(errno);
     return true;
 }
 
