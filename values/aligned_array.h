@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <emmintrin.h>
 
+#include "values/float_bit_pattern.h"
 #include "values/numeric_helpers.h"
 
 namespace sse_vector {
@@ -164,17 +164,7 @@ private:
     }
     void store_group(int group, __m128 value) { _mm_store_ps(elements + group * lanes_per_group, value); }
 
-    static std::uint32_t bits_of(float x) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        return bits;
-    }
-    static float or_bits(float x, float y) {
-        const std::uint32_t bits = bits_of(x) | bits_of(y);
-        float result;
-        std::memcpy(&result, &bits, sizeof result);
-        return result;
-    }
+    static float or_bits(float x, float y) { return float_from_bits(bits_of(x) | bits_of(y)); }
 
     template <typename Packed, typename Single>
     void lane_wise(const aligned_array& a, const aligned_array& b, Packed packed, Single single) {

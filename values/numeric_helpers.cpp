@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/random15.h"
+#include "values/float_bit_pattern.h"
 #include "values/value_constants.h"
 
 namespace {
@@ -13,18 +13,6 @@ namespace {
 constexpr float log_add_cutoff = 16.0f;
 
 constexpr std::uint32_t sign_bit = 0x80000000u;
-
-std::uint32_t bits_of(float x) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-float float_from_bits(std::uint32_t bits) {
-    float x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
 
 }  // namespace
 

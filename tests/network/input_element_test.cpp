@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "memory/segmented_linked_list_customsize.h"
+#include "pair_checks.h"
 
 namespace {
 
 using ai::cell_value;
 using element_list = linked_list::segmented_linked_list_customsize<ai::input_element>;
-
-bool is_empty_pair(const cell_value& pair) { return pair.sum == 0.0f && pair.weight == unset_weight; }
 
 // Elements counted over every list of an echo-line object.
 template <class EchoLines>

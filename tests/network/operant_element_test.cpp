@@ -5,12 +5,11 @@
 #include <cstdint>
 
 #include "memory/segmented_linked_list_customsize.h"
+#include "pair_checks.h"
 
 namespace {
 
 using ai::cell_value;
-
-bool is_empty_pair(const cell_value& pair) { return pair.sum == 0.0f && pair.weight == unset_weight; }
 
 TEST(operant_element, slot_constructor_gives_no_window_entries_and_no_history) {
     ai::operant_element element;

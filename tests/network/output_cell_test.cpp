@@ -4,16 +4,13 @@
 
 #include "heap_in_use.h"
 #include "memory/segmented_linked_list_customsize.h"
+#include "pair_checks.h"
 #include "setting_override.h"
 
 namespace {
 
 using ai::cell_value;
 using cell_list = linked_list::segmented_linked_list_customsize<ai::output_cell>;
-
-const cell_value empty_pair;
-
-bool same_pair(const cell_value& a, const cell_value& b) { return a.sum == b.sum && a.weight == b.weight; }
 
 TEST(output_cell, slot_constructor_gives_empty_centres_and_no_echo_line_entries) {
     ai::output_cell cell;

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "values/value_constants.h"
+#include "pair_checks.h"
 
 namespace {
-
-bool is_empty_pair(const ai::cell_value& pair) { return pair.sum == 0.0f && pair.weight == unset_weight; }
 
 TEST(ElementClassifier, EightCentresSpreadEvenlyFromZeroToOne) {
     ai::input_element_classifier classifier;

@@ -4,16 +4,13 @@
 
 #include <vector>
 
+#include "pair_checks.h"
 #include "setting_override.h"
 
 namespace {
 
 using ai::cell_value;
 using entry_type = ai::input_window_entry;
-
-const cell_value empty_pair;
-
-bool same_pair(const cell_value& a, const cell_value& b) { return a.sum == b.sum && a.weight == b.weight; }
 
 // Every number of an entry, in field order, to compare two entries.
 template <class Group>

@@ -2,22 +2,10 @@
 // Bit-exact views of floats for the value tests.
 
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 
 #include "values/cell_value.h"
-
-inline std::uint32_t bits_of(float x) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline float float_from_bits(std::uint32_t bits) {
-    float x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
+#include "values/float_bit_pattern.h"
 
 // A value's two fields as bit patterns, so that -0.0, NaN and denormals compare exactly.
 struct value_bits {
