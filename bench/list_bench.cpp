@@ -34,15 +34,6 @@ std::uint32_t bits_of(const value_element& element) {
     return sum_bits ^ weight_bits;
 }
 
-template <class T>
-T* address_of(T* element) {
-    return element;
-}
-template <class T>
-T* address_of(linked_list::element_ref<T> element) {
-    return element.get();
-}
-
 // A filled list that is cleared when the benchmark ends.
 template <class T>
 struct filled_list {
@@ -85,7 +76,7 @@ void list_iterate(benchmark::State& state) {
         bool end = false;
         typename linked_list::segmented_linked_list_customsize<T>::iterator it(&filled.list, &end);
         while (!end) {
-            total += bits_of(*address_of(it.element()));
+            total += bits_of(*linked_list::element_address(it.element()));
             it.next(&end);
         }
         benchmark::DoNotOptimize(total);

@@ -174,7 +174,7 @@ public:
         list_element_iterator<List> walker(&self());
         walker.seek(old_size);
         for (std::int32_t position = old_size; position < n; ++position) {
-            raw(walker.element())->index = position;
+            element_address(walker.element())->index = position;
             walker.next(nullptr);
         }
     }
@@ -251,9 +251,6 @@ protected:
     basic_segmented_list() = default;
 
 private:
-    static value_type* raw(value_type* element) noexcept { return element; }
-    static value_type* raw(element_ref<value_type> element) noexcept { return element.get(); }
-
     // The last item when it has a free slot, else a new item appended under the pool bracket.
     item_type* tail_with_free_slot() {
         item_type* tail = this->last;

@@ -1,7 +1,7 @@
 #pragma once
-// The one-pointer holder through which the float lists hand out their elements, and the rule that
-// decides how a list of a given element type hands out an element: through this holder, or as a
-// plain pointer.
+// The one-pointer holder through which the float lists hand out their elements, the rule that
+// decides how a list of a given element type hands out an element (through this holder, or as a
+// plain pointer), and the way back from either form to the element's address.
 
 #include <type_traits>
 
@@ -29,6 +29,16 @@ using handed_out = std::conditional_t<hands_out_element_ref<T>::value, element_r
 template <class T>
 handed_out<T> hand_out(T* address) noexcept {
     return handed_out<T>(address);
+}
+
+// The address behind a handed-out element, whichever form it was handed out in.
+template <class T>
+T* element_address(T* element) noexcept {
+    return element;
+}
+template <class T>
+T* element_address(element_ref<T> element) noexcept {
+    return element.get();
 }
 
 }  // namespace linked_list

@@ -32,14 +32,11 @@ public:
     }
 
     // The current element, unguarded. REQUIRES: !at_end().
-    value_type* get() const noexcept { return raw(iterator_.element(false, false)); }
+    value_type* get() const noexcept { return element_address(iterator_.element(false, false)); }
 
     std::int32_t position() const noexcept { return position_; }
 
 private:
-    static value_type* raw(value_type* element) noexcept { return element; }
-    static value_type* raw(element_ref<value_type> element) noexcept { return element.get(); }
-
     bool at_end_;
     list_element_iterator<List> iterator_;
     std::int32_t position_;
