@@ -24,6 +24,9 @@ int fail_with_errno() {
   return socket_failed;
 }
 
+// 0 for a system call that returned 0, else the failure with errno's socket code stored.
+int checked(int system_result) { return system_result == 0 ? 0 : fail_with_errno(); }
+
 int option_name(socket_option option) {
   switch (option) {
     case socket_option::debug: return SO_DEBUG;
@@ -47,8 +50,7 @@ sockaddr_in to_sockaddr(const ipv4_endpoint& endpoint) {
 // delayed acknowledgement.
 int send_small_segments_at_once(socket_handle socket) {
   const int on = 1;
-  if (setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return fail_with_errno();
-  return 0;
+  return checked(setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on));
 }
 
 }  // namespace
@@ -73,25 +75,21 @@ socket_handle socket_open() {
 }
 
 int socket_close(socket_handle socket) {
-  if (::close(socket) != 0) return fail_with_errno();
-  return 0;
+  return checked(::close(socket));
 }
 
 int socket_set_option(socket_handle socket, socket_option option, std::int32_t value) {
-  if (setsockopt(socket, SOL_SOCKET, option_name(option), &value, sizeof value) != 0) return fail_with_errno();
-  return 0;
+  return checked(setsockopt(socket, SOL_SOCKET, option_name(option), &value, sizeof value));
 }
 
 int socket_get_option(socket_handle socket, socket_option option, std::int32_t& value) {
   socklen_t length = sizeof value;
-  if (getsockopt(socket, SOL_SOCKET, option_name(option), &value, &length) != 0) return fail_with_errno();
-  return 0;
+  return checked(getsockopt(socket, SOL_SOCKET, option_name(option), &value, &length));
 }
 
 int socket_set_linger(socket_handle socket, bool on, std::uint16_t seconds) {
   const linger setting{on ? 1 : 0, seconds};
-  if (setsockopt(socket, SOL_SOCKET, SO_LINGER, &setting, sizeof setting) != 0) return fail_with_errno();
-  return 0;
+  return checked(setsockopt(socket, SOL_SOCKET, SO_LINGER, &setting, sizeof setting));
 }
 
 int socket_get_linger(socket_handle socket, bool& on, std::int32_t& seconds) {
@@ -105,20 +103,17 @@ int socket_get_linger(socket_handle socket, bool& on, std::int32_t& seconds) {
 
 int socket_set_non_blocking(socket_handle socket, bool non_blocking) {
   int argument = non_blocking ? 1 : 0;
-  if (ioctl(socket, FIONBIO, &argument) != 0) return fail_with_errno();
-  return 0;
+  return checked(ioctl(socket, FIONBIO, &argument));
 }
 
 int socket_bind(socket_handle socket, const ipv4_endpoint& local) {
   if (socket_set_option(socket, socket_option::reuse_address, 1) != 0) return socket_failed;
   const sockaddr_in address = to_sockaddr(local);
-  if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return fail_with_errno();
-  return 0;
+  return checked(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
 }
 
 int socket_listen(socket_handle socket, int backlog) {
-  if (::listen(socket, backlog) != 0) return fail_with_errno();
-  return 0;
+  return checked(::listen(socket, backlog));
 }
 
 socket_handle socket_accept(socket_handle socket, ipv4_endpoint& peer) {
@@ -164,8 +159,7 @@ int socket_receive(socket_handle socket, char* buffer, int length) {
 }
 
 int socket_shutdown(socket_handle socket) {
-  if (::shutdown(socket, SHUT_RDWR) != 0) return fail_with_errno();
-  return 0;
+  return checked(::shutdown(socket, SHUT_RDWR));
 }
 
 }  // namespace platform
