@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accumulated_rule_cases.h"
 #include "setting_override.h"
 
 namespace {
@@ -19,29 +20,16 @@ TEST(NetworkSettings, ValuesAsTheProgramInitialisesThem) {
     EXPECT_EQ(insightful_net__empty_value.weight, unset_weight);
 }
 
-struct accumulation_case {
-    const char* name;
-    bool reset_sums;
-    bool accumulate_sums;
-    bool cleared;
-};
-
-class AccumulatedSumsRule : public ::testing::TestWithParam<accumulation_case> {};
+class AccumulatedSumsRule : public ::testing::TestWithParam<accumulated_rule_case> {};
 
 TEST_P(AccumulatedSumsRule, ResetSumsOverridesAccumulation) {
-    const accumulation_case& c = GetParam();
-    setting_override<bool> reset(insightful_net__reset_sums, c.reset_sums);
-    setting_override<bool> accumulate(insightful_net__accumulate_sums, c.accumulate_sums);
-    EXPECT_EQ(accumulated_sums_are_cleared(), c.cleared);
+    const accumulated_rule_case& rule = GetParam();
+    const accumulated_rule_settings settings(rule);
+    EXPECT_EQ(accumulated_sums_are_cleared(), rule.kind0_cleared);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Combinations, AccumulatedSumsRule,
-    ::testing::Values(accumulation_case{"both_set_as_initialised_clears", true, true, true},
-                      accumulation_case{"reset_alone_clears", true, false, true},
-                      accumulation_case{"accumulating_without_reset_keeps", false, true, false},
-                      accumulation_case{"neither_set_clears", false, false, true}),
-    [](const ::testing::TestParamInfo<accumulation_case>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Combinations, AccumulatedSumsRule, ::testing::ValuesIn(accumulated_rule_cases),
+                         accumulated_rule_name);
 
 TEST(NetworkSettings, AnOverrideIsPutBackAtTheEndOfItsScope) {
     {

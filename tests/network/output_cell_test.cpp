@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "accumulated_rule_cases.h"
 #include "heap_in_use.h"
 #include "memory/segmented_linked_list_customsize.h"
 #include "pair_checks.h"
-#include "setting_override.h"
 
 namespace {
 
@@ -98,19 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         step_end_case{"both_unset_leave_an_empty_previous_value", cell_value(), cell_value(), cell_value()}),
     [](const testing::TestParamInfo<step_end_case>& row) { return row.param.name; });
 
-struct accumulated_rule_case {
-    const char* name;
-    bool reset_sums;
-    bool accumulate_sums;
-    bool kind0_cleared;
-};
-
 class output_cell_accumulated_rule : public testing::TestWithParam<accumulated_rule_case> {};
 
 TEST_P(output_cell_accumulated_rule, initialiser_and_step_end_clear_kind0_only_under_the_rule) {
     const accumulated_rule_case& rule = GetParam();
-    setting_override<bool> reset_sums(insightful_net__reset_sums, rule.reset_sums);
-    setting_override<bool> accumulate_sums(insightful_net__accumulate_sums, rule.accumulate_sums);
+    const accumulated_rule_settings settings(rule);
     ai::output_cell cell;
     auto& states = cell.prediction_states;
     states.kind0.accumulated = 5.0f;
@@ -127,10 +119,7 @@ TEST_P(output_cell_accumulated_rule, initialiser_and_step_end_clear_kind0_only_u
     cell.clean_up();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    settings, output_cell_accumulated_rule,
-    testing::Values(accumulated_rule_case{"reset_and_accumulate_as_initialised", true, true, true},
-                    accumulated_rule_case{"accumulate_without_reset_keeps_the_sum", false, true, false}),
-    [](const testing::TestParamInfo<accumulated_rule_case>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(settings, output_cell_accumulated_rule, testing::ValuesIn(accumulated_rule_cases),
+                         accumulated_rule_name);
 
 }  // namespace

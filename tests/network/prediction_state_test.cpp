@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "setting_override.h"
+#include "accumulated_rule_cases.h"
 
 namespace {
-
-struct accumulated_rule_case {
-    const char* name;
-    bool reset_sums;
-    bool accumulate_sums;
-    bool kind0_cleared;
-};
 
 class accumulated_rule_test : public testing::TestWithParam<accumulated_rule_case> {};
 
 TEST_P(accumulated_rule_test, reset_clears_kind0_accumulated_only_under_the_rule_and_never_kind1) {
     const accumulated_rule_case& rule = GetParam();
-    setting_override<bool> reset_sums(insightful_net__reset_sums, rule.reset_sums);
-    setting_override<bool> accumulate_sums(insightful_net__accumulate_sums, rule.accumulate_sums);
+    const accumulated_rule_settings settings(rule);
     ai::prediction_states_pair states;
     states.kind0.lead = 2.0f;
     states.kind0.state_value = ai::cell_value(3.0f, 4.0f);
@@ -35,13 +27,8 @@ TEST_P(accumulated_rule_test, reset_clears_kind0_accumulated_only_under_the_rule
     EXPECT_EQ(states.kind1.accumulated, 7.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    settings, accumulated_rule_test,
-    testing::Values(accumulated_rule_case{"reset_and_accumulate_as_initialised", true, true, true},
-                    accumulated_rule_case{"reset_alone", true, false, true},
-                    accumulated_rule_case{"accumulate_alone_keeps_the_sum", false, true, false},
-                    accumulated_rule_case{"neither", false, false, true}),
-    [](const testing::TestParamInfo<accumulated_rule_case>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(settings, accumulated_rule_test, testing::ValuesIn(accumulated_rule_cases),
+                         accumulated_rule_name);
 
 TEST(prediction_state, accumulator_reads_and_writes_as_a_pair) {
     ai::prediction_state_struct_templ<ai::cell_value> prediction;
