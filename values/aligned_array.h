@@ -86,7 +86,7 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     // out[i] = a[i] when a[i] > b[i], else b[i] (b on equality and when either is NaN)
     void maximum(const aligned_array& a, const aligned_array& b) {
         lane_wise(a, b, [](__m128 x, __m128 y) { return _mm_max_ps(x, y); },
-                  [](float x, float y) { return x > y ? x : y; });
+                  [](float x, float y) { return float_max(x, y); });
     }
     // out[i] = the bit patterns of a[i] and b[i] ORed
     void bit_or(const aligned_array& a, const aligned_array& b) {

@@ -11,8 +11,6 @@ namespace {
 
 float mean_of(const cell_value& value) { return divide(&value.sum, &value.weight); }
 
-float smaller_weight(const cell_value& a, const cell_value& b) { return a.weight < b.weight ? a.weight : b.weight; }
-
 }  // namespace
 
 cell_value cell_value::add(const cell_value& a, const cell_value& b) {
@@ -22,7 +20,7 @@ cell_value cell_value::add(const cell_value& a, const cell_value& b) {
     if (b.weight == 0.0f) {
         return a;
     }
-    const float weight = smaller_weight(a, b);
+    const float weight = float_min(a.weight, b.weight);
     return {(mean_of(a) + mean_of(b)) * weight, weight};
 }
 
@@ -33,7 +31,7 @@ cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
     if (b.weight <= unset_weight) {
         return a;
     }
-    const float weight = smaller_weight(a, b);
+    const float weight = float_min(a.weight, b.weight);
     return {(mean_of(a) - mean_of(b)) * weight, weight};
 }
 

@@ -56,7 +56,7 @@ void contribution_set::solve(const cell_value& target) {
         log_spent += ln_float(record.cumulative);
         const float share = static_cast<float>(std::exp(static_cast<double>(log_remaining - log_spent)));
         const float cap = approx_reciprocal(record_key);
-        const float magnitude = cap < share ? cap : share;
+        const float magnitude = float_min(cap, share);
         record.correction = cell_value(copy_sign_bits(distance, magnitude), target_weight);
         const float overflow = (share - magnitude) / record_key * record.factor * record.factor;
         const bool last = position + 1 == entries_.size();

@@ -54,10 +54,10 @@ float fabs_float(float x) { return static_cast<float>(std::fabs(static_cast<long
 float log_add(float a, float b) {
     const float difference = a - b;
     if (std::fabs(difference) >= log_add_cutoff) {
-        return a > b ? a : b;
+        return float_max(a, b);
     }
     const float power = static_cast<float>(std::exp(static_cast<double>(difference)));
-    return static_cast<float>(std::log(static_cast<double>(power + 1.0f))) + b;
+    return ln_float(power + 1.0f) + b;
 }
 
 float ln_float(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
