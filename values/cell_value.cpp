@@ -20,8 +20,7 @@ cell_value cell_value::add(const cell_value& a, const cell_value& b) {
     if (b.weight == 0.0f) {
         return a;
     }
-    const float weight = float_min(a.weight, b.weight);
-    return {(mean_of(a) + mean_of(b)) * weight, weight};
+    return from_mean(mean_of(a) + mean_of(b), float_min(a.weight, b.weight));
 }
 
 cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
@@ -31,13 +30,11 @@ cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
     if (b.weight <= unset_weight) {
         return a;
     }
-    const float weight = float_min(a.weight, b.weight);
-    return {(mean_of(a) - mean_of(b)) * weight, weight};
+    return from_mean(mean_of(a) - mean_of(b), float_min(a.weight, b.weight));
 }
 
 cell_value cell_value::merge(const cell_value& src, const cell_value& dst, float x, float* counter) {
-    const float weight = src.weight * x + dst.weight;
-    const cell_value merged{(mean_of(dst) + x * mean_of(src)) * weight, weight};
+    const cell_value merged = from_mean(mean_of(dst) + x * mean_of(src), src.weight * x + dst.weight);
     if (counter != nullptr) {
         *counter += x;
     }
@@ -93,8 +90,7 @@ cell_value cell_value::scale(float x) const { return {sum * x, weight * x}; }
 cell_value cell_value::divide_by(float x) const { return scale(approx_reciprocal(x)); }
 
 cell_value cell_value::scale_mean_and_weight(float q) const {
-    const float new_weight = weight * q;
-    return {mean() * q * new_weight, new_weight};
+    return from_mean(mean() * q, weight * q);
 }
 
 cell_value cell_value::scale_mean_and_weight(float x, float y) const { return scale_mean_and_weight(x / y); }
@@ -107,7 +103,7 @@ cell_value cell_value::reweight(const cell_value& b, float x) {
     if (!b.is_set()) {
         return b;
     }
-    return {mean_of(b) * x, x};
+    return from_mean(mean_of(b), x);
 }
 
 cell_value cell_value::add_fields(const cell_value& a, const cell_value& b) {
@@ -129,13 +125,11 @@ cell_value cell_value::rate_update(const cell_value& stored, const cell_value& s
 }
 
 cell_value cell_value::add_pooled(const cell_value& a, const cell_value& b) {
-    const float weight = a.weight + b.weight;
-    return {(mean_of(a) + mean_of(b)) * weight, weight};
+    return from_mean(mean_of(a) + mean_of(b), a.weight + b.weight);
 }
 
 cell_value cell_value::subtract_pooled(const cell_value& a, const cell_value& b) {
-    const float weight = a.weight + b.weight;
-    return {(mean_of(a) - mean_of(b)) * weight, weight};
+    return from_mean(mean_of(a) - mean_of(b), a.weight + b.weight);
 }
 
 cell_value cell_value::difference_snapped(const cell_value& a, const cell_value& b) {
