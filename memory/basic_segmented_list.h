@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "memory/base_linked_list.h"
+#include "memory/counted_iterator_over.h"
 #include "memory/element_ref.h"
-#include "memory/list_counted_iterator.h"
 #include "memory/list_element_hooks.h"
 #include "memory/list_element_iterator.h"
 #include "memory/segment_allocation.h"
@@ -25,7 +25,7 @@ public:
     using segment_type = Segment;
     using item_type = base_linked_list_item<Segment>;
     using iterator = list_element_iterator<List>;
-    using counted_iterator = list_counted_iterator<List>;
+    using counted_iterator = counted_iterator_over<iterator>;
     static constexpr std::int32_t capacity = Segment::capacity;
     // Written into the thread's `use_pool` before a segment is appended and into its
     // `pool_block_bits` before one is removed: 0 keeps the segments out of the block pool.
@@ -171,11 +171,8 @@ public:
         if (old_size >= n) {
             return;
         }
-        list_element_iterator<List> walker(&self());
-        walker.seek(old_size);
-        for (std::int32_t position = old_size; position < n; ++position) {
-            element_address(walker.element())->index = position;
-            walker.next(nullptr);
+        for (counted_iterator added(&self(), old_size); !added.at_end(); added.next()) {
+            added.get()->index = added.position();
         }
     }
 
