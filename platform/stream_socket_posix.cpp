@@ -27,6 +27,14 @@ int fail_with_errno() {
 // 0 for a system call that returned 0, else the failure with errno's socket code stored.
 int checked(int system_result) { return system_result == 0 ? 0 : fail_with_errno(); }
 
+// Runs `call` again while a signal interrupts it; the result is that of the last run.
+template <typename SystemCall>
+auto retried_while_interrupted(SystemCall call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
 int option_name(socket_option option) {
   switch (option) {
     case socket_option::debug: return SO_DEBUG;
@@ -119,10 +127,8 @@ int socket_listen(socket_handle socket, int backlog) {
 socket_handle socket_accept(socket_handle socket, ipv4_endpoint& peer) {
   sockaddr_in address{};
   socklen_t length = sizeof address;
-  socket_handle accepted;
-  do {
-    accepted = ::accept4(socket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
-  } while (accepted < 0 && errno == EINTR);
+  const socket_handle accepted = retried_while_interrupted(
+      [&] { return ::accept4(socket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC); });
   if (accepted < 0) return fail_with_errno();
   if (send_small_segments_at_once(accepted) != 0) {
     ::close(accepted);
@@ -140,19 +146,15 @@ int socket_connect(socket_handle socket, const ipv4_endpoint& remote) {
 }
 
 int socket_send(socket_handle socket, const char* data, int length) {
-  ssize_t sent;
-  do {
-    sent = ::send(socket, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
+  const ssize_t sent =
+      retried_while_interrupted([&] { return ::send(socket, data, static_cast<size_t>(length), MSG_NOSIGNAL); });
   if (sent < 0) return fail_with_errno();
   return static_cast<int>(sent);
 }
 
 int socket_receive(socket_handle socket, char* buffer, int length) {
-  ssize_t received;
-  do {
-    received = ::recv(socket, buffer, static_cast<size_t>(length), 0);
-  } while (received < 0 && errno == EINTR);
+  const ssize_t received =
+      retried_while_interrupted([&] { return ::recv(socket, buffer, static_cast<size_t>(length), 0); });
   if (received < 0) return fail_with_errno();
   if (received == 0) set_last_error(0);
   return static_cast<int>(received);
