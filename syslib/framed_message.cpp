@@ -20,9 +20,9 @@ struct frame {
   std::unique_ptr<char[]> data;
 };
 
+// A failed send or receive with one of these codes means the peer has gone: no report, just the end.
 bool peerEndedConnection(int code) {
-  return code == 0 || code == platform::socket_error::connection_aborted ||
-         code == platform::socket_error::connection_reset;
+  return code == platform::socket_error::connection_aborted || code == platform::socket_error::connection_reset;
 }
 
 // Reports a frame that the library itself refuses and ends the connection, whose stream can no
@@ -33,7 +33,8 @@ bool rejectFrame(platform::socket_handle socket, const std::string& fixedText) {
   return false;
 }
 
-// Handles a receive that came back with `received` bytes instead of all it asked for.
+// Handles a receive that came back with `received` bytes instead of all it asked for: 0 is the
+// peer's orderly close, anything else a failure with its code stored.
 bool readFailed(platform::socket_handle socket, int received) {
   if (received == 0) return false;
   const myException failure = socketFailure(wsaCall::recv, "error calling recv():\n");
@@ -93,10 +94,7 @@ bool sendAll(platform::socket_handle socket, const char* bytes, int length) {
 
 int sendFailed() {
   const myException failure = socketFailure(wsaCall::send, "error calling send():\n");
-  if (failure.code == platform::socket_error::connection_aborted ||
-      failure.code == platform::socket_error::connection_reset) {
-    return connectionClosed;
-  }
+  if (peerEndedConnection(failure.code)) return connectionClosed;
   failure.report();
   throw failure;
 }
