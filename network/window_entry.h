@@ -35,13 +35,19 @@ struct window_entry_record {
     window_entry_record(const window_entry_record&) = delete;
     window_entry_record& operator=(const window_entry_record&) = delete;
 
+    // Hands every group to `visit`, in group order.
+    template <class Visit>
+    void for_each_group(Visit&& visit) {
+        visit(value_groups.group1);
+        visit(value_groups.group2);
+        visit(value_groups.group3);
+        visit(value_groups.group4);
+    }
+
     // Flag 0, then every group empty with its states reset, in group order.
     void append_initialise() {
         prediction_flag = 0;
-        value_groups.group1.clear_group();
-        value_groups.group2.clear_group();
-        value_groups.group3.clear_group();
-        value_groups.group4.clear_group();
+        for_each_group([](auto& value_group) { value_group.clear_group(); });
     }
 
     // Release: the reference list goes back to the block pool.
@@ -50,18 +56,12 @@ struct window_entry_record {
     // The window step-end rule: flag 0, then every group's step end in order.
     void end_step() {
         prediction_flag = 0;
-        value_groups.group1.end_step();
-        value_groups.group2.end_step();
-        value_groups.group3.end_step();
-        value_groups.group4.end_step();
+        for_each_group([](auto& value_group) { value_group.end_step(); });
     }
 
     // History reset: every group's current value empty; predictions and states stay.
     void reset_history() {
-        value_groups.group1.value = cell_value();
-        value_groups.group2.value = cell_value();
-        value_groups.group3.value = cell_value();
-        value_groups.group4.value = cell_value();
+        for_each_group([](auto& value_group) { value_group.value = cell_value(); });
     }
 
     // Start of an energy evaluation: group 3 starts from the step pass's prediction of group 2.
