@@ -39,16 +39,16 @@ void mySocket::setReuseAddr(std::int32_t on) {
 
 void mySocket::setKeepAlive(std::int32_t on) { setOption(platform::socket_option::keep_alive, on, "ALIVE option:"); }
 
-void mySocket::setLingerSeconds(std::int32_t seconds) {
-  const auto lingerSeconds = static_cast<std::uint16_t>(seconds);
-  if (platform::socket_set_linger(socketId, lingerSeconds != 0, lingerSeconds) != 0) {
-    failSocketCall(wsaCall::setsockopt, "LINGER option:");
-  }
+void mySocket::setLinger(bool on, std::uint16_t seconds) {
+  if (platform::socket_set_linger(socketId, on, seconds) != 0) failSocketCall(wsaCall::setsockopt, "LINGER option:");
 }
 
-void mySocket::setLingerOnOff(bool on) {
-  if (platform::socket_set_linger(socketId, on, 0) != 0) failSocketCall(wsaCall::setsockopt, "LINGER option:");
+void mySocket::setLingerSeconds(std::int32_t seconds) {
+  const auto lingerSeconds = static_cast<std::uint16_t>(seconds);
+  setLinger(lingerSeconds != 0, lingerSeconds);
 }
+
+void mySocket::setLingerOnOff(bool on) { setLinger(on, 0); }
 
 void mySocket::setSendBufSize(std::int32_t bytes) {
   setOption(platform::socket_option::send_buffer, bytes, "SENDBUFSIZE option:");

@@ -60,5 +60,6 @@ class mySocket {
  private:
   void setOption(platform::socket_option option, std::int32_t value, const char* messagePrefix);
   std::int32_t getOption(platform::socket_option option, const char* messagePrefix);
+  void setLinger(bool on, std::uint16_t seconds);
   void getLinger(bool& on, std::int32_t& seconds);
 };
