@@ -76,12 +76,15 @@ public:
     }
 
     // List index of the first element whose bytes all equal those of `value`, or -1.
-    std::int32_t find(const value_type& value) const noexcept {
-        std::int32_t segment_number = 0;
-        for (const item_type* item = this->first; item != nullptr; item = item->next, ++segment_number) {
+    std::int32_t find(const value_type& value) const noexcept { return find_from(this->first, value); }
+
+    // The same search from slot 0 of `item` on along the chain: the distance of the match from that
+    // slot, or -1.
+    static std::int32_t find_from(const item_type* item, const value_type& value) noexcept {
+        for (std::int32_t segments_walked = 0; item != nullptr; item = item->next, ++segments_walked) {
             const std::int32_t slot = item->segment.find(value);
             if (slot >= 0) {
-                return segment_number * capacity + slot;
+                return segments_walked * capacity + slot;
             }
         }
         return -1;

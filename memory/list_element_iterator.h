@@ -78,15 +78,8 @@ public:
     // The distance from the current element to the first match, searching from slot 0 of the current
     // segment on (negative for a match before the current slot), or `no_match`.
     std::int32_t find_from_segment(const value_type& value) const noexcept {
-        std::int32_t segments_walked = 0;
-        for (const item_type* item = segment_iterator_.segment(); item != nullptr; item = item->next) {
-            const std::int32_t slot = item->segment.find(value);
-            if (slot >= 0) {
-                return segments_walked * capacity + slot - slot_;
-            }
-            ++segments_walked;
-        }
-        return no_match;
+        const std::int32_t distance_from_slot_0 = List::find_from(segment_iterator_.segment(), value);
+        return distance_from_slot_0 < 0 ? no_match : distance_from_slot_0 - slot_;
     }
 
     // Moves by `n` elements; a cyclic iterator wraps around the list's size. The end flag reports a
