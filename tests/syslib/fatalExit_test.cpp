@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "fatal_failures_thrown.h"
+
 namespace {
 
 std::string hookOrder;
@@ -17,13 +19,6 @@ void throwFailure(const myException& failure) {
   hookOrder += "action;";
   throw failure;
 }
-
-// Hands the failure back to the test as a thrown exception while this lives.
-struct fatalFailuresThrown {
-  explicit fatalFailuresThrown(fatalAction action) : previous(setFatalAction(action)) {}
-  ~fatalFailuresThrown() { setFatalAction(previous); }
-  fatalAction previous;
-};
 
 TEST(fatalExit, RunsTheHooksLastFirstThenHandsTheFailureToTheAction) {
   ASSERT_TRUE(addFatalExitHook([] { hookOrder += "first;"; }));

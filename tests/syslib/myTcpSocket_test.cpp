@@ -9,20 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "fatal_failures_thrown.h"
 #include "socket_test_support.h"
-#include "syslib/fatalExit.h"
 #include "syslib/myHostInfo.h"
 
 namespace {
-
-void throwFailure(const myException& failure) { throw failure; }
-
-// Fatal failures come back to the test as thrown exceptions while this lives.
-struct fatalFailuresThrown {
-  fatalFailuresThrown() : previous(setFatalAction(throwFailure)) {}
-  ~fatalFailuresThrown() { setFatalAction(previous); }
-  fatalAction previous;
-};
 
 // The failure that `operation` hands to the fatal path.
 template <typename Operation>
