@@ -40,6 +40,20 @@ protected:
         }
     }
 
+    // Every number of the record away from 0, so that a renewal shows in each.
+    void set_record_numbers() {
+        record.base_value = 0.5f;
+        record.best_energy = 0.25f;
+        record.best_value = 0.75f;
+        record.value_count = 3;
+    }
+
+    void expect_energies_zero() const {
+        EXPECT_EQ(record.base_value, 0.0f);
+        EXPECT_EQ(record.best_energy, 0.0f);
+        EXPECT_EQ(record.best_value, 0.0f);
+    }
+
     operant_input_energy_levels_struct record;
 };
 
@@ -98,10 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnergyLevels, ResetKeepsTheLevelCountAndRenewsEveryLevel) {
     add_levels({{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 6.0f}, {7.0f, 8.0f}, {9.0f, 10.0f}});
     fill_values(*record.levels.element_at(2), {1.0f, 2.0f, 3.0f});
-    record.base_value = 0.5f;
-    record.best_energy = 0.25f;
-    record.best_value = 0.75f;
-    record.value_count = 3;
+    set_record_numbers();
 
     record.reset();
 
@@ -113,28 +124,21 @@ TEST_F(EnergyLevels, ResetKeepsTheLevelCountAndRenewsEveryLevel) {
         EXPECT_EQ(level.values.size(), 0);
         EXPECT_EQ(level.values.segment_count, 0) << "reset gives the value segments back";
     }
-    EXPECT_EQ(record.base_value, 0.0f);
-    EXPECT_EQ(record.best_energy, 0.0f);
-    EXPECT_EQ(record.best_value, 0.0f);
+    expect_energies_zero();
     EXPECT_EQ(record.value_count, 3);
 }
 
 TEST_F(EnergyLevels, InitialiseLeavesTheRecordAsConstructed) {
     add_levels({{1.0f, 2.0f}, {3.0f, 4.0f}});
     fill_values(*record.levels.element_at(1), {1.0f, 2.0f});
-    record.base_value = 0.5f;
-    record.best_energy = 0.25f;
-    record.best_value = 0.75f;
-    record.value_count = 2;
+    set_record_numbers();
 
     record.initialise();
 
     EXPECT_EQ(record.levels.size(), 0);
     EXPECT_EQ(record.levels.segment_count, 0) << "the levels' segments are given back";
     EXPECT_EQ(record.value_count, 0);
-    EXPECT_EQ(record.base_value, 0.0f);
-    EXPECT_EQ(record.best_energy, 0.0f);
-    EXPECT_EQ(record.best_value, 0.0f);
+    expect_energies_zero();
 }
 
 TEST_F(EnergyLevels, SumAbsSumAndAddScaledWalkTheOtherLevel) {
