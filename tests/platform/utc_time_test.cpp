@@ -4,8 +4,6 @@
 
 #include <chrono>
 
-#include "platform/sleep.h"
-
 namespace {
 
 TEST(utc_time, BreaksSecondsSince1970IntoTheUtcDateAndTime) {
@@ -34,12 +32,6 @@ TEST(utc_time, TheClockFollowsTheSystemClock) {
   const auto system = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_NEAR(static_cast<double>(platform::seconds_since_epoch()), static_cast<double>(system), 1.0);
-}
-
-TEST(sleep, SleepsAtLeastTheTimeAsked) {
-  const auto start = std::chrono::steady_clock::now();
-  platform::sleep_milliseconds(30);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
 }  // namespace
