@@ -61,12 +61,7 @@ public:
             item = cached_item;
             steps = index - cached_index;
         }
-        for (; steps > 0; --steps) {
-            item = item->next;
-        }
-        for (; steps < 0; ++steps) {
-            item = item->prev;
-        }
+        item = follow_links(item, steps);
         cached_index = index;
         cached_item = item;
         return item;

@@ -82,13 +82,7 @@ private:
             item = list_->last;
             ++n;
         }
-        for (; n > 0; --n) {
-            item = item->next;
-        }
-        for (; n < 0; ++n) {
-            item = item->prev;
-        }
-        return item;
+        return follow_links(item, n);
     }
 
     list_type* list_;
