@@ -186,24 +186,28 @@ private:
 template <int N>
 using float_array = aligned_array<N, float, 16>;
 
-// b + a / s, with the division done as aligned_array::divide (one approximate reciprocal).
+// out.combine(b, t) into a new array, with t = a / s divided into a temporary first as
+// aligned_array::divide does it (one approximate reciprocal for every lane).
 template <int N>
-float_array<N> add_divided(const float_array<N>& a, const float_array<N>& b, float s) {
+float_array<N> combine_divided(void (float_array<N>::*combine)(const float_array<N>&, const float_array<N>&),
+                               const float_array<N>& a, const float_array<N>& b, float s) {
     float_array<N> divided;
     divided.divide(a, s);
     float_array<N> result;
-    result.add(b, divided);
+    (result.*combine)(b, divided);
     return result;
 }
 
-// b - a / s, with the division done as aligned_array::divide (one approximate reciprocal).
+// b + a / s.
+template <int N>
+float_array<N> add_divided(const float_array<N>& a, const float_array<N>& b, float s) {
+    return combine_divided(&float_array<N>::add, a, b, s);
+}
+
+// b - a / s.
 template <int N>
 float_array<N> subtract_divided(const float_array<N>& a, const float_array<N>& b, float s) {
-    float_array<N> divided;
-    divided.divide(a, s);
-    float_array<N> result;
-    result.subtract(b, divided);
-    return result;
+    return combine_divided(&float_array<N>::subtract, a, b, s);
 }
 
 }  // namespace sse_vector
