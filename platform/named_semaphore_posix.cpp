@@ -38,9 +38,10 @@ constexpr const char* lock_directory_name = "melvaris-semaphores";
 constexpr const char* lock_file_suffix = ".lock";
 constexpr mode_t lock_directory_mode = 0700;
 constexpr mode_t lock_file_mode = 0600;
-constexpr long lock_poll_interval_ns = 1000000;  // 1 ms between tries of a timed wait
+constexpr unsigned milliseconds_per_second = 1000;
 constexpr long nanoseconds_per_second = 1000000000;
 constexpr long nanoseconds_per_millisecond = 1000000;
+constexpr long lock_poll_interval_ns = nanoseconds_per_millisecond;  // between tries of a timed wait
 
 named_semaphore semaphore_table[max_open_semaphores];
 pthread_mutex_t table_guard = PTHREAD_MUTEX_INITIALIZER;
@@ -154,8 +155,8 @@ named_semaphore* open_new(const char* name) {
 timespec deadline_after(unsigned milliseconds) {
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += milliseconds / 1000;
-  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * nanoseconds_per_millisecond;
+  deadline.tv_sec += milliseconds / milliseconds_per_second;
+  deadline.tv_nsec += static_cast<long>(milliseconds % milliseconds_per_second) * nanoseconds_per_millisecond;
   if (deadline.tv_nsec >= nanoseconds_per_second) {
     deadline.tv_sec += 1;
     deadline.tv_nsec -= nanoseconds_per_second;
