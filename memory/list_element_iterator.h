@@ -28,7 +28,7 @@ public:
     explicit list_element_iterator(List* list = nullptr, bool* end_flag = nullptr) noexcept
         : list_(list), slot_(0), segment_iterator_(list), cyclic_(false) {
         if (end_flag != nullptr) {
-            *end_flag = list_holds_nothing();
+            *end_flag = list_->is_empty();
         }
     }
 
@@ -44,13 +44,13 @@ public:
 
     // The list's first element, or none when the list holds no element.
     handed_out<value_type> first_segment() const noexcept {
-        return hand_out(list_holds_nothing() ? nullptr : &list_->first->segment.items[0]);
+        return hand_out(list_->is_empty() ? nullptr : &list_->first->segment.items[0]);
     }
 
     // Unguarded: the current element, tested for nothing. Guarded: none when the list holds no
     // element (unless `any_state`) or the walk is at its end.
     handed_out<value_type> element(bool guarded = false, bool any_state = false) const noexcept {
-        if (guarded && ((!any_state && list_holds_nothing()) || end_test())) {
+        if (guarded && ((!any_state && list_->is_empty()) || end_test())) {
             return hand_out<value_type>(nullptr);
         }
         return hand_out(current());
@@ -163,7 +163,7 @@ public:
     // On the last element; slot -1 when the list holds nothing.
     void to_last() noexcept {
         segment_iterator_.to_last();
-        if (list_holds_nothing()) {
+        if (list_->is_empty()) {
             slot_ = -1;
             return;
         }
@@ -182,7 +182,7 @@ public:
         slot_ = 0;
     }
 
-    bool at_end_or_empty() const noexcept { return list_holds_nothing() || end_test(); }
+    bool at_end_or_empty() const noexcept { return list_->is_empty() || end_test(); }
     bool at_first() const noexcept { return segment_iterator_.index() == 0 && slot_ == 0; }
     bool at_end() const noexcept { return end_test(); }
     // REQUIRES: the list holds an element.
@@ -198,10 +198,6 @@ public:
 private:
     value_type* current() const noexcept { return &segment_iterator_.segment()->segment.items[slot_]; }
 
-    bool list_holds_nothing() const noexcept {
-        return list_->first == nullptr || list_->first->segment.count == 0;
-    }
-
     bool end_test() const noexcept {
         const item_type* segment = segment_iterator_.segment();
         return segment == nullptr ||
@@ -210,7 +206,7 @@ private:
 
     void move_to_position(std::int32_t target) noexcept {
         const std::int32_t segment_number = target / capacity;
-        segment_iterator_.move_by(segment_number - segment_iterator_.index());
+        segment_iterator_.seek(segment_number);
         slot_ = target - segment_number * capacity;
     }
 
