@@ -96,12 +96,7 @@ public:
     element_ref<value_type> ref_at(std::int32_t index) noexcept {
         return element_ref<value_type>(element_at(index));
     }
-    void set_at_ref(std::int32_t index, const value_type& value) {
-        const element_ref<value_type> ref = ref_at(index);
-        if (ref.get() != nullptr) {
-            copy_into_slot(*ref.get(), value);
-        }
-    }
+    void set_at_ref(std::int32_t index, const value_type& value) { set_at(index, value); }
 
     // ---- growth ----
 
@@ -147,9 +142,7 @@ public:
     // Cleans up every element and gives every segment back, an empty kept one included.
     void clear() { clear(true); }
     void clear(bool destroy) {
-        if (size() > 0) {
-            truncate_to(0, destroy, true);
-        }
+        truncate_to(0, destroy, true);
         remove_empty_tail();
     }
 
