@@ -13,6 +13,7 @@
 
 #include "values/float_bit_pattern.h"
 #include "values/numeric_helpers.h"
+#include "values/sse_scalar.h"
 
 namespace sse_vector {
 
@@ -154,8 +155,7 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     }
     // Lane 0 := the bit patterns ORed; lanes 1 to 3 := 0.
     void bit_or_lane0(const aligned_array& a, const aligned_array& b) {
-        static_assert(N == lanes_per_group, "lane-0 forms are four-lane operations");
-        store_group(0, _mm_move_ss(_mm_setzero_ps(), _mm_or_ps(load_group(a, 0), load_group(b, 0))));
+        lane0_step(a, b, [](__m128 x, __m128 y) { return sse_scalar::bit_or({x}, {y}).lanes; });
     }
 
 private:
