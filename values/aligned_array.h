@@ -104,12 +104,7 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     // Every lane := s.
     void broadcast(float s) {
         const __m128 value = _mm_set1_ps(s);
-        for (int group = 0; group < full_groups; ++group) {
-            store_group(group, value);
-        }
-        for (int i = full_groups * lanes_per_group; i < N; ++i) {
-            elements[i] = s;
-        }
+        walk_lanes([&](int group) { store_group(group, value); }, [&](int i) { elements[i] = s; });
     }
     // Every four-lane group from group k on := v.
     void fill_tail(const aligned_array<lanes_per_group, float, 16>& v, int k) {
@@ -122,16 +117,12 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
     // True when the OR of the lanes' bit patterns is not 0: -0.0, a denormal or a NaN lane counts.
     bool any_nonzero() const {
         __m128 combined = _mm_setzero_ps();
-        for (int group = 0; group < full_groups; ++group) {
-            combined = _mm_or_ps(combined, load_group(*this, group));
-        }
+        std::uint32_t remaining_bits = 0;
+        walk_lanes([&](int group) { combined = _mm_or_ps(combined, load_group(*this, group)); },
+                   [&](int i) { remaining_bits |= bits_of(elements[i]); });
         alignas(group_alignment) std::uint32_t words[lanes_per_group];
         _mm_store_ps(reinterpret_cast<float*>(words), combined);
-        std::uint32_t bits = words[0] | words[1] | words[2] | words[3];
-        for (int i = full_groups * lanes_per_group; i < N; ++i) {
-            bits |= bits_of(elements[i]);
-        }
-        return bits != 0;
+        return (words[0] | words[1] | words[2] | words[3] | remaining_bits) != 0;
     }
     // Copies the lanes to *destination unless destination is null.
     void copy_to_nonnull(aligned_array* destination) const {
@@ -166,14 +157,22 @@ private:
 
     static float or_bits(float x, float y) { return float_from_bits(bits_of(x) | bits_of(y)); }
 
-    template <typename Packed, typename Single>
-    void lane_wise(const aligned_array& a, const aligned_array& b, Packed packed, Single single) {
+    // The walk that every operation over all lanes takes: a packed step for each full four-lane
+    // group, then a single-lane step for each of the remaining N mod 4 lanes.
+    template <typename GroupStep, typename LaneStep>
+    static void walk_lanes(GroupStep group_step, LaneStep lane_step) {
         for (int group = 0; group < full_groups; ++group) {
-            store_group(group, packed(load_group(a, group), load_group(b, group)));
+            group_step(group);
         }
         for (int i = full_groups * lanes_per_group; i < N; ++i) {
-            elements[i] = single(a.elements[i], b.elements[i]);
+            lane_step(i);
         }
+    }
+
+    template <typename Packed, typename Single>
+    void lane_wise(const aligned_array& a, const aligned_array& b, Packed packed, Single single) {
+        walk_lanes([&](int group) { store_group(group, packed(load_group(a, group), load_group(b, group))); },
+                   [&](int i) { elements[i] = single(a.elements[i], b.elements[i]); });
     }
 
     template <typename Step>
