@@ -35,8 +35,7 @@ void* block_pool::allocate_block() {
 
 bool block_pool::release_block(void* address) {
     pool_region* region = find_region(address);
-    if (region == nullptr) return false;
-    if (static_cast<char*>(address) >= region->base() + region->byte_count()) return false;
+    if (region == nullptr || !region->contains(address)) return false;
     const bool was_full = !region->has_free_block();
     if (was_full) make_room_on_stack();
     region->return_block(address);

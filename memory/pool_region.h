@@ -21,6 +21,11 @@ class pool_region {
     std::size_t byte_count() const noexcept { return std::size_t{block_count_} * block_bytes_; }
     bool has_free_block() const noexcept { return !free_blocks_.empty(); }
     std::size_t free_block_count() const noexcept { return free_blocks_.size(); }
+    // True when `address` lies within the region's memory.
+    bool contains(const void* address) const noexcept {
+        const char* byte = static_cast<const char*>(address);
+        return byte >= base_ && byte < base_ + byte_count();
+    }
 
     // Pops the last free index i and returns base + i × block bytes.
     // REQUIRES: has_free_block().

@@ -52,7 +52,7 @@ TEST_P(global_allocation_form, serves_pool_blocks_and_takes_them_back) {
 
     pool_region* region = the_block_pool->find_region(block);
     ASSERT_NE(region, nullptr);
-    ASSERT_LT(static_cast<char*>(block), region->base() + region->byte_count());
+    ASSERT_TRUE(region->contains(block));
     const std::size_t free_before = region->free_block_count();
     form.release(block);
     EXPECT_EQ(region->free_block_count(), free_before + 1);

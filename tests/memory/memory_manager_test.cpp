@@ -16,7 +16,7 @@ constexpr std::uint8_t pool_bits = block_pool::block_bits;
 
 bool is_pool_block(const void* address) {
     const pool_region* region = the_block_pool->find_region(address);
-    return region != nullptr && static_cast<const char*>(address) < region->base() + region->byte_count();
+    return region != nullptr && region->contains(address);
 }
 
 std::size_t free_blocks_around(const void* address) {

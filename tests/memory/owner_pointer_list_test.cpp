@@ -27,7 +27,7 @@ constexpr std::int32_t capacity = owner_list::capacity;
 
 bool is_pool_block(const void* address) {
     const pool_region* region = the_block_pool->find_region(address);
-    return region != nullptr && static_cast<const char*>(address) < region->base() + region->byte_count();
+    return region != nullptr && region->contains(address);
 }
 
 // The block the pool would hand out next; it goes straight back.
