@@ -5,6 +5,8 @@
 
 #include <emmintrin.h>
 
+#include "values/value_constants.h"
+
 struct sse_scalar {
     __m128 lanes;
 
@@ -20,8 +22,8 @@ struct sse_scalar {
 
     // Lane 0 with its sign bit cleared.
     static sse_scalar abs(sse_scalar a) { return low_lane(_mm_and_ps(a.lanes, broadcast_bits(magnitude_bits))); }
-    // -0.0 minus lane 0, so +0.0 becomes -0.0.
-    static sse_scalar negate(sse_scalar a) { return low_lane(_mm_sub_ss(_mm_set_ss(-0.0f), a.lanes)); }
+    // negative_zero minus lane 0, so +0.0 becomes -0.0.
+    static sse_scalar negate(sse_scalar a) { return low_lane(_mm_sub_ss(_mm_set_ss(negative_zero), a.lanes)); }
     static sse_scalar square(sse_scalar a) { return low_lane(_mm_mul_ss(a.lanes, a.lanes)); }
 
     // 0.0 minus each lane, so a lane of +0.0 stays +0.0.
