@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 
 #include "memory/allocation_mode.h"
@@ -13,52 +14,44 @@ namespace {
 
 constexpr int batch_size = 64;
 
-void run_time_one(benchmark::State& state) {
+// The request sizes measured, in bytes: small objects, as most of the program's are.
+void small_request_sizes(benchmark::internal::Benchmark* benchmark) {
+    for (int bytes : {16, 64, 256}) benchmark->Arg(bytes);
+}
+
+// The allocators compared, each as one request and one release.
+struct run_time_heap {
+    static void* allocate(std::size_t size) { return std::malloc(size); }
+    static void release(void* block) { std::free(block); }
+};
+struct manager {
+    static void* allocate(std::size_t size) { return memory_manager::allocate(size); }
+    static void release(void* block) { memory_manager::release(block); }
+};
+// The manager through the global operator new and delete, as every object of the program is made.
+struct global_new {
+    static void* allocate(std::size_t size) { return ::operator new(size); }
+    static void release(void* block) { ::operator delete(block); }
+};
+
+template <class Allocator>
+void one_request(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        void* block = std::malloc(size);
+        void* block = Allocator::allocate(size);
         benchmark::DoNotOptimize(block);
-        std::free(block);
+        Allocator::release(block);
     }
 }
 
-void manager_one(benchmark::State& state) {
-    const auto size = static_cast<std::size_t>(state.range(0));
-    for (auto _ : state) {
-        void* block = memory_manager::allocate(size);
-        benchmark::DoNotOptimize(block);
-        memory_manager::release(block);
-    }
-}
-
-// The same through the global operator new and delete, as every object of the program is made.
-void global_new_one(benchmark::State& state) {
-    const auto size = static_cast<std::size_t>(state.range(0));
-    for (auto _ : state) {
-        void* block = ::operator new(size);
-        benchmark::DoNotOptimize(block);
-        ::operator delete(block);
-    }
-}
-
-void run_time_batch(benchmark::State& state) {
+template <class Allocator>
+void batch(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     std::array<void*, batch_size> blocks{};
     for (auto _ : state) {
-        for (void*& block : blocks) block = std::malloc(size);
+        for (void*& block : blocks) block = Allocator::allocate(size);
         benchmark::DoNotOptimize(blocks.data());
-        for (void* block : blocks) std::free(block);
-    }
-    state.SetItemsProcessed(state.iterations() * batch_size);
-}
-
-void manager_batch(benchmark::State& state) {
-    const auto size = static_cast<std::size_t>(state.range(0));
-    std::array<void*, batch_size> blocks{};
-    for (auto _ : state) {
-        for (void*& block : blocks) block = memory_manager::allocate(size);
-        benchmark::DoNotOptimize(blocks.data());
-        for (void* block : blocks) memory_manager::release(block);
+        for (void* block : blocks) Allocator::release(block);
     }
     state.SetItemsProcessed(state.iterations() * batch_size);
 }
@@ -78,9 +71,9 @@ void manager_pool_block(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(run_time_one)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(manager_one)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(global_new_one)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(run_time_batch)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(manager_batch)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(one_request, run_time_heap)->Apply(small_request_sizes);
+BENCHMARK_TEMPLATE(one_request, manager)->Apply(small_request_sizes);
+BENCHMARK_TEMPLATE(one_request, global_new)->Apply(small_request_sizes);
+BENCHMARK_TEMPLATE(batch, run_time_heap)->Apply(small_request_sizes);
+BENCHMARK_TEMPLATE(batch, manager)->Apply(small_request_sizes);
 BENCHMARK(manager_pool_block);
