@@ -54,7 +54,7 @@ void contribution_set::solve(const cell_value& target) {
         contribution& record = records_[entries_[position]];
         const float record_key = key(entries_[position], target_weight);
         log_spent += ln_float(record.cumulative);
-        const float share = static_cast<float>(std::exp(static_cast<double>(log_remaining - log_spent)));
+        const float share = exp_float(log_remaining - log_spent);
         const float cap = approx_reciprocal(record_key);
         const float magnitude = float_min(cap, share);
         record.correction = cell_value(copy_sign_bits(distance, magnitude), target_weight);

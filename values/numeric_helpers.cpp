@@ -56,11 +56,12 @@ float log_add(float a, float b) {
     if (std::fabs(difference) >= log_add_cutoff) {
         return float_max(a, b);
     }
-    const float power = static_cast<float>(std::exp(static_cast<double>(difference)));
-    return ln_float(power + 1.0f) + b;
+    return ln_float(exp_float(difference) + 1.0f) + b;
 }
 
 float ln_float(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
+
+float exp_float(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }
 
 float copy_sign_bits(float a, float b) { return float_from_bits((bits_of(a) & sign_bit) | bits_of(b)); }
 

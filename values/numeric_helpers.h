@@ -43,6 +43,9 @@ float log_add(float a, float b);
 // ln(x) through the double-precision logarithm, rounded to float.
 float ln_float(float x);
 
+// e^x through the double-precision exponential, rounded to float.
+float exp_float(float x);
+
 // The float whose bits are the sign bit of a over the bits of b.
 float copy_sign_bits(float a, float b);
 

@@ -132,6 +132,8 @@ TEST(NumericHelpers, SmallFloatHelpers) {
     EXPECT_EQ(copy_sign_bits(-1.0f, 2.0f), -2.0f);
     EXPECT_EQ(copy_sign_bits(1.0f, -2.0f), -2.0f);
     EXPECT_EQ(bits_of(ln_float(1.0f)), 0u);
+    EXPECT_EQ(exp_float(0.0f), 1.0f);
+    EXPECT_EQ(bits_of(exp_float(1.0f)), bits_of(static_cast<float>(std::exp(1.0))));
 }
 
 }  // namespace
