@@ -7,11 +7,6 @@
 #include "values/numeric_helpers.h"
 
 namespace ai {
-namespace {
-
-float mean_of(const cell_value& value) { return divide(&value.sum, &value.weight); }
-
-}  // namespace
 
 cell_value cell_value::add(const cell_value& a, const cell_value& b) {
     if (a.weight == 0.0f) {
@@ -20,7 +15,7 @@ cell_value cell_value::add(const cell_value& a, const cell_value& b) {
     if (b.weight == 0.0f) {
         return a;
     }
-    return from_mean(mean_of(a) + mean_of(b), float_min(a.weight, b.weight));
+    return from_mean(a.mean() + b.mean(), float_min(a.weight, b.weight));
 }
 
 cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
@@ -30,11 +25,11 @@ cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
     if (b.weight <= unset_weight) {
         return a;
     }
-    return from_mean(mean_of(a) - mean_of(b), float_min(a.weight, b.weight));
+    return from_mean(a.mean() - b.mean(), float_min(a.weight, b.weight));
 }
 
 cell_value cell_value::merge(const cell_value& src, const cell_value& dst, float x, float* counter) {
-    const cell_value merged = from_mean(mean_of(dst) + x * mean_of(src), src.weight * x + dst.weight);
+    const cell_value merged = from_mean(dst.mean() + x * src.mean(), src.weight * x + dst.weight);
     if (counter != nullptr) {
         *counter += x;
     }
@@ -45,7 +40,7 @@ void cell_value::merge_into(cell_value& accumulator, const cell_value& src, floa
     accumulator = merge(src, accumulator, x);
 }
 
-float cell_value::mean() const { return mean_of(*this); }
+float cell_value::mean() const { return divide(&sum, &weight); }
 
 float cell_value::weight_reciprocal() const { return unit_weight / weight; }
 
@@ -103,7 +98,7 @@ cell_value cell_value::reweight(const cell_value& b, float x) {
     if (!b.is_set()) {
         return b;
     }
-    return from_mean(mean_of(b), x);
+    return from_mean(b.mean(), x);
 }
 
 cell_value cell_value::add_fields(const cell_value& a, const cell_value& b) {
@@ -125,11 +120,11 @@ cell_value cell_value::rate_update(const cell_value& stored, const cell_value& s
 }
 
 cell_value cell_value::add_pooled(const cell_value& a, const cell_value& b) {
-    return from_mean(mean_of(a) + mean_of(b), a.weight + b.weight);
+    return from_mean(a.mean() + b.mean(), a.weight + b.weight);
 }
 
 cell_value cell_value::subtract_pooled(const cell_value& a, const cell_value& b) {
-    return from_mean(mean_of(a) - mean_of(b), a.weight + b.weight);
+    return from_mean(a.mean() - b.mean(), a.weight + b.weight);
 }
 
 cell_value cell_value::difference_snapped(const cell_value& a, const cell_value& b) {
@@ -147,7 +142,7 @@ void cell_value::normalise() {
 }
 
 int cell_value::compare(const cell_value& a, const cell_value& b) {
-    const float difference = mean_of(a) - mean_of(b);
+    const float difference = a.mean() - b.mean();
     if (difference < negative_value_tolerance) {
         return -1;
     }
@@ -157,12 +152,12 @@ int cell_value::compare(const cell_value& a, const cell_value& b) {
     return 0;
 }
 
-cell_value cell_value::min_by_mean(const cell_value& a, const cell_value& b) { return mean_of(a) > mean_of(b) ? b : a; }
+cell_value cell_value::min_by_mean(const cell_value& a, const cell_value& b) { return a.mean() > b.mean() ? b : a; }
 
-cell_value cell_value::max_by_mean(const cell_value& a, const cell_value& b) { return mean_of(b) > mean_of(a) ? b : a; }
+cell_value cell_value::max_by_mean(const cell_value& a, const cell_value& b) { return b.mean() > a.mean() ? b : a; }
 
 cell_value cell_value::product(const cell_value& a, const cell_value& b) {
-    return {mean_of(a) * mean_of(b) * a.weight * b.weight, a.weight * b.weight};
+    return {a.mean() * b.mean() * a.weight * b.weight, a.weight * b.weight};
 }
 
 std::string cell_value::to_string() const {
