@@ -12,44 +12,22 @@
 namespace {
 
 // Under AddressSanitizer a free block is poisoned, so that a use after release is reported as it
-// would be for the heap.
-void mark_unusable(void* address, std::size_t bytes) noexcept {
+// would be for the heap. The leak checker scans only the heap, stacks and static data for live
+// pointers; a heap object that only a pool block points to would otherwise be reported as leaked.
+// Without the sanitizer all four do nothing.
 #if defined(__SANITIZE_ADDRESS__)
-    ASAN_POISON_MEMORY_REGION(address, bytes);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
-void mark_usable(void* address, std::size_t bytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(address, bytes);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
-// The leak checker scans only the heap, stacks and static data for live pointers; a heap object that
-// only a pool block points to would otherwise be reported as leaked.
-void scan_for_live_pointers(const void* base, std::size_t bytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_register_root_region(base, bytes);
-#else
-    (void)base;
-    (void)bytes;
-#endif
-}
-
+void mark_unusable(void* address, std::size_t bytes) noexcept { ASAN_POISON_MEMORY_REGION(address, bytes); }
+void mark_usable(void* address, std::size_t bytes) noexcept { ASAN_UNPOISON_MEMORY_REGION(address, bytes); }
+void scan_for_live_pointers(const void* base, std::size_t bytes) noexcept { __lsan_register_root_region(base, bytes); }
 void stop_scanning_for_live_pointers(const void* base, std::size_t bytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
     __lsan_unregister_root_region(base, bytes);
-#else
-    (void)base;
-    (void)bytes;
-#endif
 }
+#else
+void mark_unusable(void*, std::size_t) noexcept {}
+void mark_usable(void*, std::size_t) noexcept {}
+void scan_for_live_pointers(const void*, std::size_t) noexcept {}
+void stop_scanning_for_live_pointers(const void*, std::size_t) noexcept {}
+#endif
 
 }  // namespace
 
