@@ -57,14 +57,12 @@ public:
     }
 
     // The last element, or null when the list holds none.
-    value_type* back() noexcept {
-        if (size() == 0) {
-            return nullptr;
-        }
-        if (this->last->segment.count != 0) {
-            return this->last->segment.back();
-        }
-        return &this->last->prev->segment.items[capacity - 1];
+    value_type* back() noexcept { return size() == 0 ? nullptr : last_holding_item()->segment.back(); }
+
+    // The item that holds the last element: the last item, or the full one before an empty last item
+    // that a pop kept. REQUIRES: the list holds an element.
+    item_type* last_holding_item() const noexcept {
+        return this->last->segment.count != 0 ? this->last : this->last->prev;
     }
 
     // Copies `value` into element `index`; nothing when the list has no segment.

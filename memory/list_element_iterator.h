@@ -167,14 +167,11 @@ public:
             slot_ = -1;
             return;
         }
-        const std::int32_t last_count = list_->last->segment.count;
-        if (last_count == 0) {
+        if (list_->last_segment_empty()) {
             // An empty trailing segment left by a pop: the last element ends the segment before it.
-            slot_ = capacity - 1;
             segment_iterator_.prev(nullptr);
-        } else {
-            slot_ = last_count - 1;
         }
+        slot_ = segment_iterator_.segment()->segment.count - 1;
     }
 
     void to_first() noexcept {
@@ -187,12 +184,8 @@ public:
     bool at_end() const noexcept { return end_test(); }
     // REQUIRES: the list holds an element.
     bool at_last() const noexcept {
-        const item_type* last = list_->last;
-        if (last->segment.count == 0) {
-            const item_type* before = last->prev;
-            return segment_iterator_.segment() == before && slot_ + 1 == before->segment.count;
-        }
-        return segment_iterator_.segment() == last && slot_ + 1 == last->segment.count;
+        const item_type* holder = list_->last_holding_item();
+        return segment_iterator_.segment() == holder && slot_ + 1 == holder->segment.count;
     }
 
 private:
