@@ -17,7 +17,10 @@ void sleep_milliseconds(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-heap_backend installed_backend{run_time_aligned_allocate, sleep_milliseconds};
+constexpr heap_backend system_backend{run_time_aligned_allocate, sleep_milliseconds};
+
+// Constant-initialised, so that requests made before main already find it.
+__constinit heap_backend installed_backend = system_backend;
 
 }  // namespace
 
@@ -41,11 +44,11 @@ void* retry_heap(std::size_t size, std::size_t alignment) noexcept {
     }
 }
 
-heap_backend system_heap_backend() noexcept { return {run_time_aligned_allocate, sleep_milliseconds}; }
+heap_backend system_heap_backend() noexcept { return system_backend; }
 
 heap_backend replace_heap_backend(heap_backend backend) noexcept {
     const heap_backend previous = installed_backend;
     installed_backend = backend;
-    heap_detail::heap_replaced = backend.try_allocate != run_time_aligned_allocate;
+    heap_detail::heap_replaced = backend.try_allocate != system_backend.try_allocate;
     return previous;
 }
