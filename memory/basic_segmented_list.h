@@ -177,9 +177,18 @@ public:
 
     // Every element back to a fresh, unset value; the size stays.
     void reset_all_elements() {
+        for_each_element([](value_type& element) { reset_element(element); });
+    }
+
+    // ---- walking ----
+
+    // Calls `visit` on every element in list order: the segments along their chain, the used slots of
+    // each from the first. A whole-list pass that needs no position walks this way.
+    template <class Visit>
+    void for_each_element(Visit&& visit) {
         for (item_type* item = this->first; item != nullptr; item = item->next) {
             for (std::int32_t slot = 0; slot < item->segment.count; ++slot) {
-                reset_element(item->segment.items[slot]);
+                visit(item->segment.items[slot]);
             }
         }
     }

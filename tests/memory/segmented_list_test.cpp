@@ -158,6 +158,36 @@ TEST(SegmentedListResize, ResizeIndexedNumbersOnlyTheNewElements) {
     list.clear();
 }
 
+TEST(SegmentedListWalk, VisitsEveryElementInListOrderAndPassesOverAKeptEmptySegment) {
+    segmented_linked_list_customsize<indexed_record> list;
+    const std::int32_t capacity = decltype(list)::capacity;
+    list.resize_indexed(capacity + 1, true, true);
+    list.pop_back(false, false);
+    ASSERT_EQ(list.segment_count, 2);
+
+    std::vector<std::int32_t> visited;
+    list.for_each_element([&](indexed_record& element) { visited.push_back(element.index); });
+    ASSERT_EQ(static_cast<std::int32_t>(visited.size()), capacity);
+    for (std::int32_t position = 0; position < capacity; ++position) {
+        EXPECT_EQ(visited[position], position);
+    }
+    list.clear();
+}
+
+TEST(SegmentedListWalk, ResetAllElementsGivesEveryElementAFreshValueAndKeepsTheSize) {
+    pair_list list;
+    list.grow_to(pair_capacity + 2);
+    list.set_at(0, value_pair{3.0f, 4.0f});
+    list.set_at(pair_capacity + 1, value_pair{5.0f, 6.0f});
+    list.reset_all_elements();
+    EXPECT_EQ(list.size(), pair_capacity + 2);
+    for (std::int32_t index : {0, pair_capacity + 1}) {
+        EXPECT_EQ(list.element_at(index)->sum, 0.0f) << "element " << index;
+        EXPECT_EQ(list.element_at(index)->weight, 1.0f) << "element " << index;
+    }
+    list.clear();
+}
+
 TEST(SegmentedListFind, FindsAcrossSegmentsAndReportsAMissAsMinusOne) {
     pair_list list;
     EXPECT_EQ(list.find(value_pair{}), -1);
