@@ -64,12 +64,14 @@ public:
     // The element `n` places away (either way), without moving and without wrapping.
     // REQUIRES: the target is an element of the list.
     handed_out<value_type> element_at_offset(std::int32_t n) const noexcept {
-        return element_at_position(position() + n);
+        return element_at_index(position() + n);
     }
     // The element with list index `index`, reached from the current segment; does not move.
     // REQUIRES: the index is an element of the list.
     handed_out<value_type> element_at_index(std::int32_t index) const noexcept {
-        return element_at_position(index);
+        const std::int32_t segment_number = index / capacity;
+        item_type* item = segment_iterator_.segment_at_index(segment_number);
+        return hand_out(&item->segment.items[index - segment_number * capacity]);
     }
 
     // List index of the first element whose bytes equal those of `value`, or -1.
@@ -201,12 +203,6 @@ private:
         const std::int32_t segment_number = target / capacity;
         segment_iterator_.seek(segment_number);
         slot_ = target - segment_number * capacity;
-    }
-
-    handed_out<value_type> element_at_position(std::int32_t target) const noexcept {
-        const std::int32_t segment_number = target / capacity;
-        item_type* item = segment_iterator_.segment_at_index(segment_number);
-        return hand_out(&item->segment.items[target - segment_number * capacity]);
     }
 
     List* list_;
