@@ -8,16 +8,12 @@
 
 #include "memory/allocation_mode.h"
 #include "memory/block_pool.h"
+#include "tests/memory/pool_block_probe.h"
 #include "scripted_heap.h"
 
 namespace {
 
 constexpr std::uint8_t pool_bits = block_pool::block_bits;
-
-bool is_pool_block(const void* address) {
-    const pool_region* region = the_block_pool->find_region(address);
-    return region != nullptr && region->contains(address);
-}
 
 std::size_t free_blocks_around(const void* address) {
     const pool_region* region = the_block_pool->find_region(address);

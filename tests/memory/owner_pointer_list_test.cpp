@@ -9,6 +9,7 @@
 #include "memory/block_pool.h"
 #include "memory/memory_manager.h"
 #include "tests/memory/list_test_elements.h"
+#include "tests/memory/pool_block_probe.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ using owner_list =
     linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<cell_pointer, container_record>;
 using base1_list = linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<cell_pointer>;
 constexpr std::int32_t capacity = owner_list::capacity;
-
-bool is_pool_block(const void* address) {
-    const pool_region* region = the_block_pool->find_region(address);
-    return region != nullptr && region->contains(address);
-}
 
 // The block the pool would hand out next; it goes straight back.
 void* next_pool_block() {
