@@ -192,7 +192,7 @@ float_array<N> combine_divided(void (float_array<N>::*combine)(const float_array
                                const float_array<N>& a, const float_array<N>& b, float s) {
     float_array<N> divided;
     divided.divide(a, s);
-    float_array<N> result;
+    float_array<N> result{};  // guard lanes past N start at zero rather than indeterminate
     (result.*combine)(b, divided);
     return result;
 }
