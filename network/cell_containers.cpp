@@ -5,7 +5,6 @@
 #include <string>
 
 #include "memory/memory_manager.h"
-#include "network/list_walk.h"
 
 namespace ai {
 
@@ -46,7 +45,7 @@ void drop_container(Container*& container) {
 template <class List>
 void destroy_list(List*& list) {
     if (list != nullptr) {
-        for_each_element(*list, [](auto& element) { element.clean_up(); });
+        list->for_each_element([](auto& element) { element.clean_up(); });
         list->clear(false);
         drop_container(list);
     }

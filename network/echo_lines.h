@@ -13,7 +13,6 @@
 #include <type_traits>
 
 #include "memory/segmented_linked_list_customsize.h"
-#include "network/list_walk.h"
 #include "network/network_structure.h"
 #include "network/splitter.h"
 #include "network/weights.h"
@@ -180,7 +179,7 @@ private:
 template <class Coordinate, int Complete>
 template <class List>
 void operant_delay_echoline_class<Coordinate, Complete>::zero_vectors(List& list) {
-    for_each_element(list, [](auto& item) { zero_lanes(item.weights); });
+    list.for_each_element([](auto& item) { zero_lanes(item.weights); });
 }
 
 template <class Coordinate, int Complete>

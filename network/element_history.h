@@ -8,7 +8,6 @@
 
 #include "memory/segmented_linked_list_customsize.h"
 #include "network/echo_lines.h"
-#include "network/list_walk.h"
 #include "network/network_structure.h"
 #include "network/window_entry.h"
 
@@ -51,7 +50,7 @@ struct element_history_rules {
 
     // Step end: the window step-end rule on every entry.
     void end_step_windows() {
-        for_each_element(self().window_sums, [](auto& entry) { entry.end_step(); });
+        self().window_sums.for_each_element([](auto& entry) { entry.end_step(); });
     }
 
     // History reset of the value history: every ring pair empty and nothing pushed; every entry's
@@ -60,12 +59,12 @@ struct element_history_rules {
         Element& element = self();
         element.history_ring.reset_all_elements();
         element.ring_position = -1;
-        for_each_element(element.window_sums, [](auto& entry) { entry.reset_history(); });
+        element.window_sums.for_each_element([](auto& entry) { entry.reset_history(); });
     }
 
     // Start of an energy evaluation: every entry's group 3 starts from group 2's prediction.
     void seed_evaluation() {
-        for_each_element(self().window_sums, [](auto& entry) { entry.seed_evaluation(); });
+        self().window_sums.for_each_element([](auto& entry) { entry.seed_evaluation(); });
     }
 
 private:

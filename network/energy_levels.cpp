@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "network/list_walk.h"
 #include "values/numeric_helpers.h"
 
 namespace ai {
@@ -30,7 +29,7 @@ void operant_input_energy_level_struct::clear_values() { values.clear(); }
 void operant_input_energy_level_struct::resize_values(std::int32_t n) { values.resize(n); }
 
 void operant_input_energy_level_struct::zero_values() {
-    for_each_element(values, [](type_array::NT_W<float>& element) { element.value = 0.0f; });
+    values.for_each_element([](type_array::NT_W<float>& element) { element.value = 0.0f; });
 }
 
 void operant_input_energy_level_struct::add_scaled(operant_input_energy_level_struct& other, float w) {
@@ -64,13 +63,13 @@ void operant_input_energy_levels_struct::reset() {
     best_energy = 0.0f;
     best_value = 0.0f;
     base_value = 0.0f;
-    for_each_element(levels, [](operant_input_energy_level_struct& level) { level.reset(); });
+    levels.for_each_element([](operant_input_energy_level_struct& level) { level.reset(); });
 }
 
 operant_input_energy_level_struct* operant_input_energy_levels_struct::nearest_level(float x) {
     float best_distance = FLT_MAX;
     operant_input_energy_level_struct* nearest = nullptr;
-    for_each_element(levels, [&](operant_input_energy_level_struct& level) {
+    levels.for_each_element([&](operant_input_energy_level_struct& level) {
         const float distance = std::fabs(x - level.key);
         if (best_distance > distance) {
             best_distance = distance;
@@ -82,7 +81,7 @@ operant_input_energy_level_struct* operant_input_energy_levels_struct::nearest_l
 
 float operant_input_energy_levels_struct::estimate_energy(float a, float b) {
     float estimate = levels.size() == 0 ? 0.0f : FLT_MAX;
-    for_each_element(levels, [&](const operant_input_energy_level_struct& level) {
+    levels.for_each_element([&](const operant_input_energy_level_struct& level) {
         float energy = base_value;
         if (level.key != b) {
             const float no_pull = 0.0f;

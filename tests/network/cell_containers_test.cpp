@@ -27,7 +27,7 @@ static_assert(std::is_trivially_destructible_v<ai::association_array>);
 template <class List>
 std::vector<std::int32_t> indices_of(List& list) {
     std::vector<std::int32_t> indices;
-    ai::for_each_element(list, [&](auto& element) { indices.push_back(element.index); });
+    list.for_each_element([&](auto& element) { indices.push_back(element.index); });
     return indices;
 }
 
@@ -80,7 +80,7 @@ TEST_F(cell_containers_test, a_walk_over_a_list_emptied_by_a_resize_visits_nothi
     containers::resize_input_cells(0);
     ASSERT_EQ(containers::operant_inputs->segment_count, 1) << "the emptied segment is kept for reuse";
     int visits = 0;
-    ai::for_each_element(*containers::operant_inputs, [&](auto&) { ++visits; });
+    containers::operant_inputs->for_each_element([&](auto&) { ++visits; });
     EXPECT_EQ(visits, 0);
 }
 
