@@ -12,8 +12,6 @@
 namespace memory_manager {
 namespace {
 
-constexpr int wait_without_limit = 1;
-
 // Set while the calling thread holds "memory_manager_semaphore".
 thread_local __constinit bool inside_pool = false;
 
@@ -23,7 +21,7 @@ bool shutdown_registered = false;
 class pool_lock_hold {
  public:
     pool_lock_hold() {
-        memory_manager_semaphore.wait(wait_without_limit, 0);
+        memory_manager_semaphore.wait(mySemaphore::waitWithoutLimit, 0);
         inside_pool = true;
     }
     // A lock that cannot be given back would stop every later pool user: ending at once is better.

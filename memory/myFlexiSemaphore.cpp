@@ -34,7 +34,7 @@ void myFlexiSemaphore::destroy_shared_records() {
 
 myFlexiSemaphore::myFlexiSemaphore(const char* semaphore_name) : mySemaphore(semaphore_name) {
     make_shared_records();
-    outer_lock->wait(wait_without_limit, 0);
+    outer_lock->wait(mySemaphore::waitWithoutLimit, 0);
     if (flexi_id_pool->empty()) {
         outer_lock->release();
         throw myException(no_system_error, "myFlexiSemaphore: every lock slot is taken");
@@ -49,7 +49,7 @@ myFlexiSemaphore::~myFlexiSemaphore() {
         slotId = -1;
         return;
     }
-    outer_lock->wait(wait_without_limit, 0);
+    outer_lock->wait(mySemaphore::waitWithoutLimit, 0);
     slotId = -1;
     outer_lock->release();
 }

@@ -28,7 +28,7 @@ class myFlexiSemaphore : public mySemaphore {
         }
         holds = 1;
         try {
-            wait(wait_without_limit, 0);
+            wait(waitWithoutLimit, 0);
         } catch (...) {
             holds = 0;
             throw;
@@ -47,7 +47,6 @@ class myFlexiSemaphore : public mySemaphore {
     std::int32_t slotId = -1;
 
  private:
-    static constexpr int wait_without_limit = 1;
 
     static void make_shared_records();
     static void destroy_shared_records();

@@ -18,8 +18,11 @@ class mySemaphore {
   mySemaphore& operator=(const mySemaphore&) = delete;
   virtual ~mySemaphore();
 
-  // Takes the slot. Mode 1 waits without limit and returns 1; any other mode waits at most
-  // `milliseconds` and returns 1 when taken, 0 when the time ran out.
+  // The mode of `wait` that waits without limit.
+  static constexpr int waitWithoutLimit = 1;
+
+  // Takes the slot. Mode `waitWithoutLimit` waits without limit and returns 1; any other mode waits
+  // at most `milliseconds` and returns 1 when taken, 0 when the time ran out.
   // Throws myException "WaitForSingleObject failed: <system text>".
   int wait(int mode, unsigned milliseconds);
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int waitForever = 1;
 constexpr int waitTimed = 0;
 
 // Names differ per process and per case, so parallel test runs never share a lock.
@@ -84,7 +83,7 @@ TEST_F(mySemaphoreTest, KeepsTwoThreadsOutOfTheSlotAtOnceAndAnyThreadMayGiveItBa
   std::atomic<int> overlaps{0};
   auto worker = [&] {
     for (int round = 0; round < 200; ++round) {
-      semaphore.wait(waitForever, 0);
+      semaphore.wait(mySemaphore::waitWithoutLimit, 0);
       if (inside.fetch_add(1) != 0) ++overlaps;
       std::this_thread::yield();
       inside.fetch_sub(1);
@@ -97,7 +96,7 @@ TEST_F(mySemaphoreTest, KeepsTwoThreadsOutOfTheSlotAtOnceAndAnyThreadMayGiveItBa
   second.join();
   EXPECT_EQ(overlaps.load(), 0);
 
-  ASSERT_EQ(semaphore.wait(waitForever, 0), 1);
+  ASSERT_EQ(semaphore.wait(mySemaphore::waitWithoutLimit, 0), 1);
   std::thread([&] { semaphore.release(); }).join();
   EXPECT_EQ(semaphore.wait(waitTimed, 0), 1);
   semaphore.release();
@@ -107,7 +106,7 @@ TEST_F(mySemaphoreTest, TwoObjectsOfOneNameActAsOneLockAndUnnamedOnesStandAlone)
   const std::string name = uniqueName("shared");
   mySemaphore first(name);
   mySemaphore second(name);
-  ASSERT_EQ(first.wait(waitForever, 0), 1);
+  ASSERT_EQ(first.wait(mySemaphore::waitWithoutLimit, 0), 1);
   EXPECT_EQ(second.wait(waitTimed, 0), 0);
   second.release();
   EXPECT_EQ(first.wait(waitTimed, 0), 1);
@@ -115,7 +114,7 @@ TEST_F(mySemaphoreTest, TwoObjectsOfOneNameActAsOneLockAndUnnamedOnesStandAlone)
 
   mySemaphore unnamedFirst("");
   mySemaphore unnamedSecond("");
-  ASSERT_EQ(unnamedFirst.wait(waitForever, 0), 1);
+  ASSERT_EQ(unnamedFirst.wait(mySemaphore::waitWithoutLimit, 0), 1);
   EXPECT_EQ(unnamedSecond.wait(waitTimed, 0), 1);
   unnamedFirst.release();
   unnamedSecond.release();
@@ -136,7 +135,7 @@ TEST_F(mySemaphoreTest, ReleaseOfAFreeSemaphoreThrowsWithItsName) {
 TEST_F(mySemaphoreTest, ExcludesAnotherProcessOfTheSameName) {
   const std::string name = uniqueName("processes");
   mySemaphore semaphore(name);
-  ASSERT_EQ(semaphore.wait(waitForever, 0), 1);
+  ASSERT_EQ(semaphore.wait(mySemaphore::waitWithoutLimit, 0), 1);
   EXPECT_EQ(inChildProcess([&] { return mySemaphore(name).wait(waitTimed, 20); }), 0);
   semaphore.release();
   EXPECT_EQ(inChildProcess([&] {
@@ -153,7 +152,7 @@ TEST_F(mySemaphoreTest, AHolderKilledWhileHoldingDoesNotBlockTheNextOne) {
   const pid_t holder = fork();
   if (holder == 0) {
     mySemaphore semaphore(name);
-    semaphore.wait(waitForever, 0);
+    semaphore.wait(mySemaphore::waitWithoutLimit, 0);
     const char signal = 1;
     if (write(taken[1], &signal, 1) != 1) _exit(1);
     pause();
