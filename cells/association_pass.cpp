@@ -4,13 +4,12 @@
 #include "cells/classifier_fold.h"
 #include "cells/combine_weight_vectors.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 
 namespace ai {
 
 namespace {
-
-constexpr std::int32_t unused_step_mode = 1;
 
 // The weight block of the pair, folded by every classifier of both lists. A splitter without
 // classifiers needs no block.
@@ -38,7 +37,7 @@ void fold_walk(association_array& array, const association_walk_variant& variant
 void operant_association_dispatch(association_array& array, std::int32_t mode, bool newest_only) {
     switch (mode) {
         case step_mode:
-        case unused_step_mode:
+        case routed_step_mode:
             if (!insightful_net__skip_operant_modes_0_1) {
                 fold_walk(array, newest_only ? newest_step_walk : step_walk, mode);
             }

@@ -9,16 +9,13 @@
 
 #include "cells/level_statistics.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 #include "network/network_structure.h"
 #include "network/weights.h"
 #include "values/cell_value.h"
 
 namespace ai {
-
-// The pass modes that fold.
-constexpr std::int32_t step_mode = 0;
-constexpr std::int32_t energy_mode = 3;
 
 // The accumulator of `entry` that a pass of `mode` folds into: the step pass's group 2, the
 // learning pass's group 1, the energy evaluation's group 3; none for any other mode.

@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "cells/level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/cell_containers.h"
 #include "network/window_entry.h"
 
 namespace ai {
-
-// The mode of the learning pass, the only one in which statistics accumulate.
-constexpr std::int32_t learning_mode = 2;
 
 // The slot's class and dual value, with its activation, into the target's first value group.
 template <class Level>
