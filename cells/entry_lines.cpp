@@ -5,6 +5,7 @@
 #include "cells/entry_dispatch.h"
 #include "cells/entry_seeding.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 
 namespace ai {

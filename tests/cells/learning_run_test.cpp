@@ -14,6 +14,7 @@
 #include "cells/element_learning.h"
 #include "cells/entry_lines.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "cells/step_pass.h"
 #include "platform/random15.h"
 #include "tests/cells/network_fixture.h"
