@@ -135,6 +135,20 @@ TEST_F(energy_sums, an_input_energy_without_a_tracing_kernel_still_gets_its_firs
     EXPECT_EQ(trace.elements[1].point_lists[0][0].e, 0.0f);
 }
 
+TEST_F(energy_sums, with_debug_output_every_energy_and_measure_0_chained_mean_is_traced) {
+    setting_override<bool> debug(net_debug_output, true);
+    setting_override<int> measure(insightful_net__energy_measure, 0);
+    operant().target = cell_value(1.0f, 3.0f);
+    operant().value = cell_value(0.0f, 1.0f);
+    input(0).input_value = cell_value(1.0f, 4.0f);
+    const ai::energy_request with_reference{&reference, nullptr, false, nullptr, &scratch};
+    testing::internal::CaptureStderr();
+    ai::energy_sum_operant_cells(with_reference);
+    containers::resize_input_cells(1);
+    ai::energy_sum_operant_inputs(with_reference);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "e: 5\t\tv: 0.25\tv: 0.25\tv: 0.25\tv: 0.25\te: 0\t\t");
+}
+
 // The memory manager's heap requests while `evaluate` runs.
 template <class Evaluate>
 int heap_requests_during(Evaluate evaluate) {
