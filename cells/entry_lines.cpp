@@ -35,6 +35,8 @@ void propagate_lines(output_echo_lines& echo_lines) {
     dispatch_every_line(echo_lines, step_mode, insightful_net__skip_operant_modes_0_1);
 }
 
+void propagate_output_element(output_cell& cell) { propagate_lines(cell.echolines); }
+
 void propagate_input_element(input_element& element) {
     set_entry_source(element.echolines, seeded_from_output_line);
 }

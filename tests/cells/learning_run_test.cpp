@@ -69,8 +69,7 @@ void learning_pass() {
 
 void update_pass() {
     containers::operant_inputs->for_each_element(ai::propagate_input_element);
-    containers::operant_outputs->for_each_element(
-        [](ai::output_cell& cell) { ai::propagate_lines(cell.echolines); });
+    containers::operant_outputs->for_each_element(ai::propagate_output_element);
 }
 
 void step_end() {
