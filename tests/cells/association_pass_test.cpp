@@ -45,7 +45,8 @@ protected:
         for (int k = 0; k < 4; ++k) {
             lines.output_line.element_at(k)->weights[0] = offset + static_cast<float>(k + 1);
             for (int line = 0; line < 4; ++line) {
-                lines.delay_lines[line].element_at(k)->weights[0] = offset + static_cast<float>(10 * (line + 1) + k + 1);
+                lines.delay_lines[line].element_at(k)->weights[0] =
+                    offset + static_cast<float>(10 * (line + 1) + k + 1);
             }
         }
     }
