@@ -52,22 +52,27 @@ struct association_network {
         containers::resize_input_cells(input_elements);
         containers::resize_output_cells(output_cells);
         containers::init_operant_cell();
-        containers::operant_outputs->for_each_element([](ai::output_cell& cell) { activate_every_vector(cell.echolines); });
+        containers::operant_outputs->for_each_element(
+            [](ai::output_cell& cell) { activate_every_vector(cell.echolines); });
         containers::operant_inputs->for_each_element([](ai::input_element& element) {
             activate_every_vector(element.echolines);
-            element.window_sums.for_each_element([](auto& entry) { entry.value_groups.group1.value = ai::cell_value(1.0f, 1.0f); });
+            element.window_sums.for_each_element(
+                [](auto& entry) { entry.value_groups.group1.value = ai::cell_value(1.0f, 1.0f); });
         });
-        ai::walk_associations(*containers::discriminant_cells, ai::learning_walk,
-                              [this](const auto&, const auto&, ai::association_array_splitter& splitter, std::int32_t line) {
-                                  fill_list(splitter.to_operants, *containers::operant_cells->element_at(0)->window_sums.element_at(line));
-                                  fill_list(splitter.to_inputs, *containers::operant_inputs->element_at(0)->window_sums.element_at(line));
-                                  ++visited_pairs;
-                              });
+        ai::walk_associations(
+            *containers::discriminant_cells, ai::learning_walk,
+            [this](const auto&, const auto&, ai::association_array_splitter& splitter, std::int32_t line) {
+                fill_list(splitter.to_operants,
+                          *containers::operant_cells->element_at(0)->window_sums.element_at(line));
+                fill_list(splitter.to_inputs, *containers::operant_inputs->element_at(0)->window_sums.element_at(line));
+                ++visited_pairs;
+            });
     }
     ~association_network() { containers::destroy_containers(); }
 
     std::int64_t merges_per_pass() const {
-        return visited_pairs * 2 * classifiers_per_list * ai::structure::association_array_class_count * merges_per_slot;
+        return visited_pairs * 2 * classifiers_per_list * ai::structure::association_array_class_count *
+               merges_per_slot;
     }
 
     std::int64_t visited_pairs = 0;
@@ -98,8 +103,8 @@ void bare_merges_reference(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(accumulators.data());
     }
-    state.counters["merges"] = benchmark::Counter(static_cast<double>(merges * state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["merges"] =
+        benchmark::Counter(static_cast<double>(merges * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

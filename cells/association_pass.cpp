@@ -26,10 +26,9 @@ void fold_splitter(association_array_splitter& splitter, std::int32_t mode, cons
 }
 
 void fold_walk(association_array& array, const association_walk_variant& variant, std::int32_t mode) {
-    walk_associations(array, variant, [mode](const auto& output_vector, const auto& input_vector,
-                                             association_array_splitter& splitter, std::int32_t) {
-        fold_splitter(splitter, mode, output_vector, input_vector);
-    });
+    walk_associations(array, variant,
+                      [mode](const auto& output_vector, const auto& input_vector, association_array_splitter& splitter,
+                             std::int32_t) { fold_splitter(splitter, mode, output_vector, input_vector); });
 }
 
 }  // namespace
@@ -54,12 +53,13 @@ void operant_association_dispatch(association_array& array, std::int32_t mode, b
 }
 
 void operant_association_pass(association_array& array, std::int32_t mode) {
-    walk_associations(array, learning_walk, [mode](const auto& output_vector, const auto& input_vector,
-                                                   association_array_splitter& splitter, std::int32_t line) {
-        fold_splitter(splitter, mode, output_vector, input_vector);
-        accumulate_unclaimed_statistics(splitter.to_operants, line, mode);
-        accumulate_unclaimed_statistics(splitter.to_inputs, line, mode);
-    });
+    walk_associations(array, learning_walk,
+                      [mode](const auto& output_vector, const auto& input_vector, association_array_splitter& splitter,
+                             std::int32_t line) {
+                          fold_splitter(splitter, mode, output_vector, input_vector);
+                          accumulate_unclaimed_statistics(splitter.to_operants, line, mode);
+                          accumulate_unclaimed_statistics(splitter.to_inputs, line, mode);
+                      });
 }
 
 }  // namespace ai

@@ -73,14 +73,16 @@ void fold_into_target(const Classifier& classifier, std::int32_t mode,
 
 // The four-class fold of the learning pass, by its own name.
 template <class Classifier>
-void fold_four_inputs_into_target(const Classifier& classifier, std::int32_t mode, const weights_A<structure::output_side_association_class_count>& weights) {
+void fold_four_inputs_into_target(const Classifier& classifier, std::int32_t mode,
+                                  const weights_A<structure::output_side_association_class_count>& weights) {
     fold_into_target(classifier, mode, weights);
 }
 
 // Every classifier of `classifiers`, in list order.
 template <class ClassifierList, class Weights>
 void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const Weights& weights) {
-    classifiers.for_each_element([mode, &weights](const auto& classifier) { fold_into_target(classifier, mode, weights); });
+    classifiers.for_each_element(
+        [mode, &weights](const auto& classifier) { fold_into_target(classifier, mode, weights); });
 }
 
 // An association entry's step: when `activation` has a lane whose bits are not all zero (so −0.0

@@ -21,8 +21,12 @@ void fold_next_level(Level& level, const slot_sources& sources, float activation
 
 // The elements whose window entries a classifier list targets: operant elements for the
 // operant-side lists, input elements for the input-side ones. REQUIRES: the containers exist.
-inline operant_cells_list& elements_holding(const operant_window_entry*) { return *static_cell_containers::operant_cells; }
-inline operant_inputs_list& elements_holding(const input_window_entry*) { return *static_cell_containers::operant_inputs; }
+inline operant_cells_list& elements_holding(const operant_window_entry*) {
+    return *static_cell_containers::operant_cells;
+}
+inline operant_inputs_list& elements_holding(const input_window_entry*) {
+    return *static_cell_containers::operant_inputs;
+}
 
 // Window entry `line` of an element, or null when the element holds no such entry.
 template <class Element>
