@@ -25,15 +25,6 @@ namespace ai {
 
 struct energy_trace_record;
 
-// The pass modes of the association dispatch: the step's propagation, the learning pass and the
-// annealer's energy evaluation. Mode 1 is routed like mode 0.
-enum association_mode : std::int32_t {
-    association_mode_step = 0,
-    association_mode_step_alternative = 1,
-    association_mode_learning = 2,
-    association_mode_energy = 3,
-};
-
 template <class Collection>
 class operant_quorin1_with_echolines_ct : public quorin_1_with_echolines_ct<Collection> {
 public:
