@@ -34,9 +34,6 @@ public:
 
     // "net_o_", params[0], "_", params[1], "_", the digit 4, the structure name, ".dat".
     std::string get_file_name() const override;
-    // Hands the parameters to every cell (no cell of this structure keeps one). REQUIRES: the
-    // caller holds the network lock.
-    void propagate_params() override;
     // Under the network lock: every history ring, window value, activation ring, delay line,
     // output line and association vector emptied; what was learned stays.
     void reset_cell_histories() override;
