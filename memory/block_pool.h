@@ -23,7 +23,7 @@ class block_pool {
  public:
     static constexpr std::uint32_t region_bytes = 1u << 20;
     static constexpr std::uint32_t block_bytes = pool_block_bytes;
-    static constexpr std::uint8_t block_bits = pool_block_bits;
+    static constexpr std::uint8_t block_bits = pool_block_alignment_bits;
     static constexpr std::uint32_t blocks_per_region = region_bytes / block_bytes;
 
     // One region, which becomes current; its span is entered in `span`.
