@@ -92,6 +92,34 @@ TEST(receiveMessage, ReportsARefusedFrameWithItsTextAndCodeZero) {
             "received header smaller than expected (less than 12 bytes):\nunknown problems!\n");
 }
 
+// Bytes read ahead with a refused frame would form a frame of their own: none is ever handed on.
+TEST(receiveMessage, AfterARefusedFrameEveryReceiveReturnsClosedAndNothingReadAheadIsHandedOn) {
+  const std::string zeroDataLength = frameBytes(0, 0, 0).substr(0, 4);
+  const struct {
+    const char* behaviour;
+    std::string stream;
+  } cases[] = {
+      {"a whole frame follows data above the bound",
+       frameBytes(12, 15, largestMessageDataBytes + 1) + frameBytes(12, 7, 2, "ok")},
+      {"the bytes after a header below 12 bytes read as a header of their own",
+       frameBytes(8, 12, 9) + zeroDataLength},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    socketPair connection;
+    writeAll(connection.sender->getSocketId(), row.stream);
+    testing::internal::CaptureStdout();
+    for (int receive = 0; receive < 3; ++receive) {
+      myMessage message;
+      message.cmd_id = 77;
+      EXPECT_EQ(myTcpSocket::receiveMessage(*connection.receiver, message), connectionClosed);
+      EXPECT_EQ(message.cmd_id, 77);
+      EXPECT_EQ(message.data, nullptr);
+    }
+    testing::internal::GetCapturedStdout();
+  }
+}
+
 TEST(receiveMessage, ReleasesWhatTheMessageHeldBeforeHandingOnTheNext) {
   socketPair connection;
   writeAll(connection.sender->getSocketId(), frameBytes(12, 15, 2, "ok"));
