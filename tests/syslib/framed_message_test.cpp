@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "socket_test_support.h"
 #include "syslib/myException.h"
+#include "platform/stream_socket.h"
 #include "syslib/myTcpSocket.h"
 
 namespace {
@@ -178,6 +180,54 @@ TEST(sendMessage, ReturnsClosedQuietlyWhenThePeerHasGone) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(myTcpSocket::sendMessage(message, *connection.sender), connectionClosed);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+int failingErrno = 0;
+long failingSend(platform::socket_handle, const char*, std::size_t) {
+  errno = failingErrno;
+  return -1;
+}
+long failingReceive(platform::socket_handle, char*, std::size_t) {
+  errno = failingErrno;
+  return -1;
+}
+
+// Every send and receive fails with the system error `error` while this lives.
+class transfersFailingWith {
+ public:
+  explicit transfersFailingWith(int error)
+      : previous((failingErrno = error, platform::replace_socket_transfer_calls({failingSend, failingReceive}))) {}
+  ~transfersFailingWith() { platform::replace_socket_transfer_calls(previous); }
+  transfersFailingWith(const transfersFailingWith&) = delete;
+  transfersFailingWith& operator=(const transfersFailingWith&) = delete;
+
+ private:
+  platform::socket_transfer_calls previous;
+};
+
+// A connection aborted on this side (10053) ends the exchange quietly, as a reset does.
+TEST(framedMessages, AnAbortedConnectionReturnsClosedAndPrintsNothing) {
+  socketPair connection;
+  myMessage outgoing;
+  outgoing.cmd_id = 5;
+  myMessage incoming;
+  incoming.cmd_id = 77;
+  testing::internal::CaptureStdout();
+  int sent = 0;
+  int received = 0;
+  bool thrown = false;
+  try {
+    transfersFailingWith aborted(ECONNABORTED);
+    sent = myTcpSocket::sendMessage(outgoing, *connection.sender);
+    received = myTcpSocket::receiveMessage(*connection.receiver, incoming);
+  } catch (const myException&) {
+    thrown = true;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(thrown);
+  EXPECT_EQ(sent, connectionClosed);
+  EXPECT_EQ(received, connectionClosed);
+  EXPECT_EQ(incoming.cmd_id, 77);
 }
 
 TEST(sendMessage, ReportsAndThrowsAnyOtherFailure) {
