@@ -236,13 +236,16 @@ TEST_F(mySemaphoreTest, WithNoUsableLockDirectoryTheCreateFailureIsThrownOrEndsT
     EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: ", 0), 0u) << failure.message;
   }
 
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Forked where it stands, so that the child's exit leaves the directories to this test to remove.
+  const std::string previousStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
   const auto makeProgramLock = [] {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     mySemaphore semaphore(uniqueName("program"), mySemaphore::onCreateFailure::reportAndExit);
   };
   EXPECT_EXIT(makeProgramLock(), testing::ExitedWithCode(1),
               "^Error detect: \n\t\t==> error code: 13\n\t\t==> error message: CreateSemaphore failed: ");
+  GTEST_FLAG_SET(death_test_style, previousStyle);
 }
 
 }  // namespace
