@@ -72,21 +72,22 @@ bool private_directory(const char* path) {
   return owned_and_closed ? true : fail_with(EACCES);
 }
 
-bool formatted_path(int written, std::size_t capacity) {
+// Whether a path that snprintf reported as `written` characters long fit its buffer.
+bool path_fits(int written, std::size_t capacity) {
   return written >= 0 && static_cast<std::size_t>(written) < capacity ? true : fail_with(ENAMETOOLONG);
 }
 
 bool runtime_lock_directory(char* out, std::size_t capacity) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (!usable_runtime_directory(runtime)) return fail_with(ENOENT);
-  return formatted_path(std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name), capacity) &&
+  return path_fits(std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name), capacity) &&
          private_directory(out);
 }
 
 bool temporary_lock_directory(char* out, std::size_t capacity) {
   const int written = std::snprintf(out, capacity, "%s/%s-%u", temporary_root, lock_directory_name,
                                     static_cast<unsigned>(getuid()));
-  return formatted_path(written, capacity) && private_directory(out);
+  return path_fits(written, capacity) && private_directory(out);
 }
 
 // The runtime directory's lock directory, or, when it cannot be made or is refused, the per-user
