@@ -51,6 +51,7 @@ void* retry_heap(std::size_t size, std::size_t alignment) noexcept {
 heap_backend system_heap_backend() noexcept { return system_backend; }
 
 heap_backend replace_heap_backend(heap_backend backend) noexcept {
+    if (backend.release == nullptr) backend.release = system_backend.release;
     const heap_backend previous = installed_backend;
     installed_backend = backend;
     heap_detail::heap_replaced =

@@ -19,7 +19,8 @@ struct heap_backend {
     // Waits `milliseconds`.
     void (*pause)(unsigned milliseconds);
     // Gives back a block of `try_allocate`, or of the run time's heap; nullptr does nothing.
-    void (*release)(void* block);
+    // A backend without one releases through the run time.
+    void (*release)(void* block) = nullptr;
 };
 
 // The run time's aligned heap and a real sleep.

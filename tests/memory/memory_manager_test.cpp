@@ -259,7 +259,7 @@ TEST_F(memory_manager_test, heap_failure_while_the_pool_grows_fails_cleanly) {
         blocks.push_back(memory_manager::allocate(64));
     }
 
-    const heap_backend previous = replace_heap_backend({heap_that_fails_and_asks_the_pool, no_pause, system_heap_backend().release});
+    const heap_backend previous = replace_heap_backend({heap_that_fails_and_asks_the_pool, no_pause});
     mode.use_pool = pool_bits;
     void* refused = memory_manager::allocate(64);
     replace_heap_backend(previous);

@@ -19,7 +19,7 @@ void scripted_pause(unsigned milliseconds) { scripted_heap.paused_ms += millisec
 }  // namespace
 
 scripted_heap_installation::scripted_heap_installation(int failures)
-    : previous_(replace_heap_backend({scripted_try_allocate, scripted_pause, system_heap_backend().release})) {
+    : previous_(replace_heap_backend({scripted_try_allocate, scripted_pause})) {
     scripted_heap = scripted_heap_log{};
     scripted_heap.failures_left = failures;
 }
