@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "cells/active_slots.h"
 #include "cells/level_statistics.h"
 #include "cells/next_level_statistics.h"
 #include "cells/pass_mode.h"
@@ -47,32 +48,6 @@ inline void fold_input_split(cell_value& accumulator, const slot_sources& source
         cell_value::merge_into(accumulator, sources.dual_value, split * weight);
     }
 }
-
-// The slots of a weight vector that a fold visits, in slot order, with their weights: those whose
-// weight is above 0 (0, negative and NaN weights skip their slot). Found once per vector and
-// shared by every classifier folded with it.
-template <int N>
-class active_slots {
-public:
-    // Every slot is written at the next free place and kept only when its weight counts, which
-    // spares the branch that the mixed weights of a block would mispredict.
-    explicit active_slots(const weights_A<N>& weights) {
-        for (int slot = 0; slot < N; ++slot) {
-            slots_[count_] = slot;
-            weights_[count_] = weights[slot];
-            count_ += weights[slot] > 0.0f ? 1 : 0;
-        }
-    }
-
-    int count() const { return count_; }
-    int slot(int i) const { return slots_[i]; }
-    float weight(int i) const { return weights_[i]; }
-
-private:
-    int count_ = 0;
-    int slots_[N];
-    float weights_[N];
-};
 
 // Folds `classifier` into its target over the active slots. REQUIRES: the classifier has a target.
 template <class Classifier>
