@@ -6,7 +6,7 @@
 
 #include <boost/archive/binary_iarchive.hpp>
 
-#include "memory/myFlexiSemaphore_instance.h"
+#include "network_object/network_lock_hold.h"
 #include "persistence/allocation_mode_scopes.h"
 #include "persistence/byte_buffers.h"
 #include "persistence/cell_forms.h"
@@ -39,15 +39,6 @@ void load_roots(boost::archive::binary_iarchive& ar, unsigned) {
     load_root(ar, static_cell_containers::operant_cells);
 }
 
-// Holds the network lock for one load.
-class network_lock_hold {
-public:
-    network_lock_hold() { myFlexiSemaphore_instance.lock(); }
-    ~network_lock_hold() { myFlexiSemaphore_instance.unlock(); }
-    network_lock_hold(const network_lock_hold&) = delete;
-    network_lock_hold& operator=(const network_lock_hold&) = delete;
-};
-
 // Forgets the containers that a failed load left half-read; the session frees their memory.
 void forget_containers() noexcept {
     using ai::static_cell_containers;
@@ -79,7 +70,7 @@ void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
 }
 
 bool load_network_from_bytes(std::vector<char> bytes) {
-    network_lock_hold lock;
+    ai::network_lock_hold lock;
     ai::static_cell_containers::destroy_containers();
     byte_source source(std::move(bytes));
     load_session session(source);
