@@ -52,9 +52,8 @@ public:
 
     // ---- passes, in the order of a controller step ----
 
-    // Classes the step's inputs and outputs and records the operant element's change. `context`
-    // is handed on unchanged to the input classification.
-    void run_step(std::uint8_t* context);
+    // Classes the step's inputs and outputs and records the operant element's change.
+    void run_step();
     // The learning pass: the associations, then the elements' learning, then the classifiers'.
     void learn_step();
     // The step's propagation through the echo lines of every input element and output cell.
@@ -69,7 +68,7 @@ public:
     void visit_all_cells() override;
     // The echo-line seeding and association steps, then the association pass in learning mode
     // (slot 7).
-    virtual void learn_associations();
+    void learn_associations() override;
     // Classes every output cell's value into the ring's current item and its lines, then every
     // input element's input value.
     void select_outputs();
