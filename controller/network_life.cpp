@@ -23,6 +23,14 @@ constexpr std::size_t dataLogColumns = 3;
 constexpr std::int32_t chartedInputCount = 3;
 constexpr std::int32_t allOutputs = -1;
 
+// The loaded network's record of the target values it was trained towards, when it has an operant
+// element to hold it.
+const ai::cell_value* storedTargetSum() {
+  auto* operants = ai::operant_network::get_operant_cells();
+  if (operants == nullptr || operants->size() == 0) return nullptr;
+  return &operants->element_at(0)->previous_target;
+}
+
 void setNetworkParameters(ai::operant_network& network) {
   network.set_param(firstNetworkParameter, 0);
   network.set_param(secondNetworkParameter, 1);
@@ -40,7 +48,7 @@ void MelvarisController_Server_base::createOrLoadNet() {
   const bool loaded = loadNetworkFile(*netObject);
   netObject->reset_cell_histories();
   if (loaded) {
-    targetValue = bestTargetValue = ai::operant_network::get_operant_cells()->element_at(0)->previous_target.mean();
+    restoreTargetValue();
     inputSwitch1 = netObject->get_previous_input_value(inputSwitch1Input);
   } else {
     netObject->set_input_count(freshInputCount);
@@ -49,6 +57,11 @@ void MelvarisController_Server_base::createOrLoadNet() {
   }
   setNetworkParameters(*netObject);
   forceRedraw = true;
+}
+
+void MelvarisController_Server_base::restoreTargetValue() {
+  const ai::cell_value* stored = storedTargetSum();
+  if (stored != nullptr) targetValue = bestTargetValue = stored->mean();
 }
 
 void MelvarisController_Server_base::writeDataLogRow() {

@@ -144,6 +144,8 @@ class MelvarisController_Server_base : public Controller_Server {
   void endStep();
 
   float recordAction(int action);
+  // After a load: the target value the network was trained towards becomes the target and its best.
+  void restoreTargetValue();
   void writeDataLogRow();
   // Runs `draw` of the page, when it has one, with "net_exist_semaphore" held.
   template <class Draw>
