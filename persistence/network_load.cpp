@@ -1,6 +1,9 @@
 // Loading the network file. The only translation unit that instantiates the archive forms for
 // reading.
+#include <algorithm>
+#include <cstring>
 #include <istream>
+#include <string>
 #include <iterator>
 #include <utility>
 
@@ -48,12 +51,38 @@ void forget_containers() noexcept {
     static_cell_containers::operant_cells = nullptr;
 }
 
-bool read_both_passes(byte_source& source) {
+// The archive's signature as its header holds it: the length as a std::size_t, then the characters.
+// The header is checked here because the archive would size a string by whatever length it finds.
+bool begins_with_archive_signature(const std::vector<char>& bytes) {
+    const std::string signature = boost::archive::BOOST_ARCHIVE_SIGNATURE();
+    const std::size_t length = signature.size();
+    std::vector<char> prefix(sizeof(length));
+    std::memcpy(prefix.data(), &length, sizeof(length));
+    prefix.insert(prefix.end(), signature.begin(), signature.end());
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+void read_both_passes(byte_source& source) {
     std::istream stream(&source);
     boost::archive::binary_iarchive ar(stream, archive_flags);
     load_cells(ar, every_version);
     load_cell_links(ar, every_version);
-    return true;
+}
+
+// Reads the network that `bytes` hold into the four container pointers. Returns false, with the
+// pointers null and everything the archive made freed, when the bytes are damaged.
+bool read_network(std::vector<char> bytes) {
+    byte_source source(std::move(bytes));
+    load_session session(source);
+    load_allocation_mode allocation;
+    try {
+        read_both_passes(source);
+        return true;
+    } catch (const std::exception&) {
+        forget_containers();
+        session.release_created();
+        return false;
+    }
 }
 
 }  // namespace
@@ -72,14 +101,8 @@ void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
 bool load_network_from_bytes(std::vector<char> bytes) {
     ai::network_lock_hold lock;
     ai::static_cell_containers::destroy_containers();
-    byte_source source(std::move(bytes));
-    load_session session(source);
-    load_allocation_mode allocation;
-    try {
-        return read_both_passes(source);
-    } catch (const std::exception&) {
-        forget_containers();
-        session.release_created();
+    if (begins_with_archive_signature(bytes) && read_network(std::move(bytes))) {
+        return true;
     }
     ai::static_cell_containers::create_containers();
     return false;
