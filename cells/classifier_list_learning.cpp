@@ -2,23 +2,18 @@
 
 #include "cells/classifier_creation.h"
 #include "cells/classifier_learning.h"
+#include "cells/next_level_statistics.h"
 #include "network/cell_containers.h"
 
 namespace ai {
 namespace {
-
-// Window entry `line` of `element`, or null when its list is shorter (a list read from a file).
-template <class Element>
-auto* window_entry_at(Element& element, std::int32_t line) {
-    return line < element.window_sums.size() ? element.window_sums.element_at(line) : nullptr;
-}
 
 // The three-stage learning walk of `list` over window entry `line` of every element of `elements`.
 template <class ClassifierList, class ElementList, int N>
 void learn_classifiers_of_line(ClassifierList& list, ElementList& elements, const weights_A<N>& weights,
                                std::int32_t line) {
     elements.for_each_element([&](auto& element) {
-        if (auto* entry = window_entry_at(element, line)) {
+        if (auto* entry = window_entry_of(element, line)) {
             entry->prediction_flag = 0;
         }
     });
@@ -27,7 +22,7 @@ void learn_classifiers_of_line(ClassifierList& list, ElementList& elements, cons
         classifier.target_entry->prediction_flag = 1;
     });
     elements.for_each_element([&](auto& element) {
-        auto* entry = window_entry_at(element, line);
+        auto* entry = window_entry_of(element, line);
         if (entry != nullptr && entry->prediction_flag == 0 && entry->value_groups.group1.value.is_set()) {
             learn_classifier(*create_classifier_for_item(list, *entry), weights);
         }

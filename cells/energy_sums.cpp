@@ -59,7 +59,7 @@ float level_distance_energy(const energy_request& request, input_element& elemen
 }
 
 float input_energy_by_measure(const energy_request& request, input_element& element, energy_trace_points* points) {
-    const cell_value& reference = insightful_net__anneal_inputs ? element.annealed_value : element.input_value;
+    const cell_value reference = element.reference_value();
     switch (insightful_net__energy_measure) {
         case level_distance_measure:
             return level_distance_energy(request, element, reference);

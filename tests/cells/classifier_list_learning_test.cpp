@@ -46,15 +46,15 @@ protected:
 };
 
 TEST_F(classifier_list_learning, creates_a_classifier_only_for_an_entry_whose_value_weight_is_above_unset) {
-    window_of(input(0), line).value_groups.group1.value = cell_value(0.0f, unset_weight);
-    window_of(input(1), line).value_groups.group1.value = cell_value(0.0f, just_above_unset);
-    window_of(input(2), line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+    input_entry(0, line).value_groups.group1.value = cell_value(0.0f, unset_weight);
+    input_entry(1, line).value_groups.group1.value = cell_value(0.0f, just_above_unset);
+    input_entry(2, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
 
     ai::learn_input_classifiers(input_list, four_weights(1.0f, 0.0f, 0.0f, 0.0f), line);
 
     ASSERT_EQ(input_list.size(), 2);
-    EXPECT_EQ(input_list.element_at(0)->target_entry, &window_of(input(1), line));
-    EXPECT_EQ(input_list.element_at(1)->target_entry, &window_of(input(2), line));
+    EXPECT_EQ(input_list.element_at(0)->target_entry, &input_entry(1, line));
+    EXPECT_EQ(input_list.element_at(1)->target_entry, &input_entry(2, line));
     // Each new classifier learned in the same walk: its slot 0 moved, the others stayed empty.
     const auto& created = *input_list.element_at(1);
     EXPECT_GT(created.class_values[0].weight, unset_weight);
@@ -64,11 +64,11 @@ TEST_F(classifier_list_learning, creates_a_classifier_only_for_an_entry_whose_va
     EXPECT_EQ(created.split_factors[0], 0.5f);
     EXPECT_EQ(created.split_factors[1], 0.0f);
     // Stage 3 does not mark what it created.
-    EXPECT_EQ(window_of(input(2), line).prediction_flag, 0);
+    EXPECT_EQ(input_entry(2, line).prediction_flag, 0);
 }
 
 TEST_F(classifier_list_learning, an_existing_classifier_claims_its_target_even_with_zero_weights) {
-    auto& claimed = window_of(operant(), line);
+    auto& claimed = operant_entry(line);
     claimed.value_groups.group1.value = cell_value(1.0f, 1.0f);
     ai::learn_operant_classifiers(operant_list, four_weights(0.0f, 0.0f, 0.0f, 0.0f), line);
     ASSERT_EQ(operant_list.size(), 1);
@@ -82,7 +82,7 @@ TEST_F(classifier_list_learning, an_existing_classifier_claims_its_target_even_w
 }
 
 TEST_F(classifier_list_learning, two_classifiers_with_one_target_both_learn) {
-    auto& shared = window_of(input(0), line);
+    auto& shared = input_entry(0, line);
     shared.value_groups.group1.value = cell_value(1.0f, 1.0f);
     for (int k = 0; k < 2; ++k) {
         input_list.emplace_back()->target_entry = &shared;
@@ -95,7 +95,7 @@ TEST_F(classifier_list_learning, two_classifiers_with_one_target_both_learn) {
 
 TEST_F(classifier_list_learning, without_dual_values_dual_cells_and_split_factors_stay_as_created) {
     setting_override<bool> dual(insightful_net__dual_values, false);
-    window_of(input(0), line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+    input_entry(0, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
     ai::learn_input_classifiers(input_list, four_weights(1.0f, 1.0f, 1.0f, 1.0f), line);
     const auto& created = *input_list.element_at(0);
     EXPECT_GT(created.class_values[0].weight, unset_weight);
@@ -107,23 +107,23 @@ TEST_F(classifier_list_learning, without_dual_values_dual_cells_and_split_factor
 
 TEST_F(classifier_list_learning, the_classifier_after_a_full_segment_opens_a_second_one) {
     constexpr std::int32_t capacity = ai::input_side_array_classifiers::capacity;
-    auto& filled = window_of(input(0), line);
+    auto& filled = input_entry(0, line);
     for (std::int32_t k = 0; k < capacity; ++k) {
         array_list.emplace_back()->target_entry = &filled;
     }
     ASSERT_EQ(array_list.segment_count, 1);
-    window_of(input(1), line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+    input_entry(1, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
 
     ai::learn_input_classifiers(array_list, ai::weights_A<32>{}, line);
 
     EXPECT_EQ(array_list.size(), capacity + 1);
     EXPECT_EQ(array_list.segment_count, 2);
-    EXPECT_EQ(array_list.element_at(capacity)->target_entry, &window_of(input(1), line));
+    EXPECT_EQ(array_list.element_at(capacity)->target_entry, &input_entry(1, line));
     EXPECT_EQ(array_list.element_at(capacity)->class_count, 32);
 }
 
 TEST_F(classifier_list_learning, creation_leaves_a_held_network_lock_held_once) {
-    window_of(input(0), line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+    input_entry(0, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
     myFlexiSemaphore_instance.lock();
     ai::learn_input_classifiers(input_list, four_weights(1.0f, 0.0f, 0.0f, 0.0f), line);
     EXPECT_EQ(network_lock_holds(), 1);
@@ -133,7 +133,7 @@ TEST_F(classifier_list_learning, creation_leaves_a_held_network_lock_held_once) 
 }
 
 TEST_F(classifier_list_learning, creation_waits_while_another_thread_holds_the_network_lock) {
-    window_of(input(0), line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+    input_entry(0, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
     std::atomic<bool> holder_has_lock{false};
     std::atomic<bool> release_lock{false};
     std::thread holder([&] {

@@ -15,7 +15,8 @@ using ai::cell_value;
 // empty energy sums) and input values 0, 1, 2.
 class energy_sums : public network_fixture {
 protected:
-    energy_sums() {
+    void SetUp() override {
+        network_fixture::SetUp();
         operant().target = cell_value(3.0f, 1.0f);
         operant().value = cell_value(1.0f, 1.0f);
         for (int k = 0; k < 3; ++k) {

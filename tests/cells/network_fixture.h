@@ -1,7 +1,7 @@
 #pragma once
-// Test support: the network's four containers for the lifetime of a test, with the controller's
-// sizes (3 input elements, 1 output cell, 1 operant element) unless the test asks for others, short
-// names for the cells in them, and a helper that gives classifiers a target.
+// Test support: the network's four containers made for one test and released after it, with the
+// controller's sizes by default (3 input elements, 1 output cell, 1 operant element), and the
+// small accessors the cell tests use to reach window entries and to give classifiers a target.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ class network_fixture : public testing::Test {
 protected:
     using containers = ai::static_cell_containers;
 
-    explicit network_fixture(std::int32_t inputs = 3, std::int32_t outputs = 1) { make_network(inputs, outputs); }
-    ~network_fixture() override { containers::destroy_containers(); }
+    void SetUp() override { make_network(3, 1); }
+    void TearDown() override { containers::destroy_containers(); }
 
     static void make_network(std::int32_t inputs, std::int32_t outputs) {
         containers::create_containers();
@@ -32,10 +32,6 @@ protected:
     }
     static ai::operant_window_entry& operant_entry(std::int32_t line) {
         return *operant().window_sums.element_at(line);
-    }
-    template <class Element>
-    static auto& window_of(Element& element, std::int32_t line) {
-        return *element.window_sums.element_at(line);
     }
 
     // Appends a fresh classifier that targets `target`.
