@@ -9,6 +9,7 @@
 
 #include <boost/archive/binary_iarchive.hpp>
 
+#include "network/pipelines_collection.h"
 #include "network_object/network_lock_hold.h"
 #include "persistence/allocation_mode_scopes.h"
 #include "persistence/byte_buffers.h"
@@ -62,21 +63,21 @@ bool begins_with_archive_signature(const std::vector<char>& bytes) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
-void read_both_passes(byte_source& source) {
+void read_both_passes(ai::PC& network, byte_source& source) {
     std::istream stream(&source);
     boost::archive::binary_iarchive ar(stream, archive_flags);
-    load_cells(ar, every_version);
-    load_cell_links(ar, every_version);
+    network.load_cells(ar, every_version);
+    network.load_cell_links(ar, every_version);
 }
 
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
 // pointers null and everything the archive made freed, when the bytes are damaged.
-bool read_network(std::vector<char> bytes) {
+bool read_network(ai::PC& network, std::vector<char> bytes) {
     byte_source source(std::move(bytes));
     load_session session(source);
     load_allocation_mode allocation;
     try {
-        read_both_passes(source);
+        read_both_passes(network, source);
         return true;
     } catch (const std::exception&) {
         forget_containers();
@@ -98,19 +99,19 @@ void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
     link_walker<boost::archive::binary_iarchive>(ar).walk_roots();
 }
 
-bool load_network_from_bytes(std::vector<char> bytes) {
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
     ai::network_lock_hold lock;
-    ai::static_cell_containers::destroy_containers();
-    if (begins_with_archive_signature(bytes) && read_network(std::move(bytes))) {
+    network.destroy_containers();
+    if (begins_with_archive_signature(bytes) && read_network(network, std::move(bytes))) {
         return true;
     }
-    ai::static_cell_containers::create_containers();
+    network.create_containers();
     return false;
 }
 
-bool load_network_from_stream(std::istream& stream) {
+bool load_network_from_stream(ai::PC& network, std::istream& stream) {
     std::vector<char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    return load_network_from_bytes(std::move(bytes));
+    return load_network_from_bytes(network, std::move(bytes));
 }
 
 }  // namespace persistence

@@ -174,57 +174,44 @@ const damaged_bytes_case damaged_bytes_cases[] = {
     {"a_newer_archive_version", claim_a_newer_archive_version},
 };
 
-// A network whose records break a rule, saved as it is.
+// A network whose records break a rule, saved as it is. `stray` is an element outside the network.
 struct damaged_network_case {
     const char* name;
-    std::function<void()> damage;
+    std::function<void(ai::operant_element& stray)> damage;
 };
 
 ai::input_element& first_input() { return *containers::operant_inputs->element_at(0); }
 
-// A window entry that belongs to no container: the file can only make it anew through the link.
-ai::operant_element& stray_element() {
-    static ai::operant_element element;
-    if (element.window_sums.size() == 0) {
-        element.append_initialise();
-    }
-    return element;
-}
-
 const damaged_network_case damaged_network_cases[] = {
-    {"a_history_cursor_past_its_ring", [] { first_input().ring_position = ai::history_ring_length; }},
-    {"an_activation_cursor_below_minus_one", [] { first_input().echolines.ring_position = -2; }},
+    {"a_history_cursor_past_its_ring", [](auto&) { first_input().ring_position = ai::history_ring_length; }},
+    {"an_activation_cursor_below_minus_one", [](auto&) { first_input().echolines.ring_position = -2; }},
     {"a_class_count_above_the_classes",
-     [] { persistence_test::busy_splitter().to_inputs.element_at(0)->class_count = ai::structure::association_array_class_count + 1; }},
-    {"a_negative_element_class_count", [] { first_input().classifier.class_count = -1; }},
-    {"five_input_elements", [] { containers::operant_inputs->grow_to(ai::association_index_extent + 1); }},
-    {"five_output_cells", [] { containers::operant_outputs->grow_to(ai::association_index_extent + 1); }},
-    {"an_unknown_seeding_source", [] { first_input().echolines.line_state = 7; }},
+     [](auto&) { persistence_test::busy_splitter().to_inputs.element_at(0)->class_count = ai::structure::association_array_class_count + 1; }},
+    {"a_negative_element_class_count", [](auto&) { first_input().classifier.class_count = -1; }},
+    {"five_input_elements", [](auto&) { containers::operant_inputs->grow_to(ai::association_index_extent + 1); }},
+    {"five_output_cells", [](auto&) { containers::operant_outputs->grow_to(ai::association_index_extent + 1); }},
+    {"an_unknown_seeding_source", [](auto&) { first_input().echolines.line_state = 7; }},
     {"a_target_outside_the_network",
-     [] { persistence_test::busy_splitter().to_operants.element_at(0)->target_entry = stray_element().window_sums.element_at(0); }},
+     [](ai::operant_element& stray) {
+         persistence_test::busy_splitter().to_operants.element_at(0)->target_entry = stray.window_sums.element_at(0);
+     }},
 };
 
-class damaged_file_test : public testing::Test {
+class damaged_file_test : public persistence_test::learned_network_test {
 protected:
-    void SetUp() override {
-        persistence_test::build_learned_network();
-        *long_value_list().element_at(0) = type_array::NT_W<float>();
+    damaged_file_test() {
         long_value_list().element_at(0)->value = first_value_mark;
         long_value_list().element_at(long_value_list().size() - 1)->value = last_value_mark;
     }
-    void TearDown() override { containers::destroy_containers(); }
 
-    // Loads `bytes` over a fresh network and expects the load to fail, leaving a fresh network, the
-    // lock free, the thread's allocation mode as it was and the heap as it was.
-    static void expect_fresh_network_after_loading(const bytes_t& bytes) {
-        // Both paths once first, so that what the run time keeps after its first use is not counted.
-        ASSERT_TRUE(persistence::load_network_from_bytes(persistence_test::saved_bytes()));
-        ASSERT_FALSE(persistence::load_network_from_bytes({}));
-        containers::destroy_containers();
-        containers::create_containers();
+    // Loads `bytes` and expects the load to fail, leaving a fresh network, the lock free, the
+    // thread's allocation mode as it was and the heap as it was.
+    void expect_fresh_network_after_loading(const bytes_t& bytes) {
+        // The same load once first, so that what the run time keeps after its first use is not counted.
+        ASSERT_FALSE(persistence::load_network_from_bytes(net, bytes));
         const std::size_t heap_before = heap_bytes_in_use();
 
-        EXPECT_FALSE(persistence::load_network_from_bytes(bytes));
+        EXPECT_FALSE(persistence::load_network_from_bytes(net, bytes));
 
         EXPECT_EQ(containers::input_count(), 0);
         EXPECT_EQ(containers::output_count(), 0);
@@ -243,7 +230,7 @@ protected:
 class damaged_bytes : public damaged_file_test, public testing::WithParamInterface<damaged_bytes_case> {};
 
 TEST_P(damaged_bytes, load_as_a_fresh_network) {
-    bytes_t bytes = persistence_test::saved_bytes();
+    bytes_t bytes = persistence_test::saved_bytes(net);
     GetParam().damage(bytes);
     expect_fresh_network_after_loading(bytes);
 }
@@ -254,10 +241,11 @@ INSTANTIATE_TEST_SUITE_P(file_damage, damaged_bytes, testing::ValuesIn(damaged_b
 class damaged_network : public damaged_file_test, public testing::WithParamInterface<damaged_network_case> {};
 
 TEST_P(damaged_network, loads_as_a_fresh_network) {
-    GetParam().damage();
-    const bytes_t bytes = persistence_test::saved_bytes();
-    containers::destroy_containers();
-    persistence_test::build_learned_network();
+    ai::operant_element stray;
+    stray.append_initialise();
+    GetParam().damage(stray);
+    const bytes_t bytes = persistence_test::saved_bytes(net);
+    stray.clean_up();
     expect_fresh_network_after_loading(bytes);
 }
 
@@ -265,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(record_damage, damaged_network, testing::ValuesIn(damag
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(damaged_file_test, the_undamaged_file_loads) {
-    EXPECT_TRUE(persistence::load_network_from_bytes(persistence_test::saved_bytes()));
+    EXPECT_TRUE(persistence::load_network_from_bytes(net, persistence_test::saved_bytes(net)));
 }
 
 }  // namespace
