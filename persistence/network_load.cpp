@@ -1,10 +1,12 @@
 // Loading the network file. The only translation unit that instantiates the archive forms for
 // reading.
+// The archive's class description comes first (see archive_type_info.h).
+#include "persistence/archive_type_info.h"
+
 #include <algorithm>
 #include <cstring>
 #include <istream>
 #include <string>
-#include <iterator>
 #include <utility>
 
 #include <boost/archive/binary_iarchive.hpp>
@@ -86,6 +88,20 @@ bool read_network(ai::PC& network, std::vector<char> bytes) {
     }
 }
 
+// Everything `stream` holds from its position on, read a chunk at a time.
+std::vector<char> remaining_bytes(std::istream& stream) {
+    constexpr std::size_t chunk_bytes = 1 << 16;
+    std::vector<char> bytes;
+    std::size_t filled = 0;
+    while (stream) {
+        bytes.resize(filled + chunk_bytes);
+        stream.read(bytes.data() + filled, static_cast<std::streamsize>(chunk_bytes));
+        filled += static_cast<std::size_t>(stream.gcount());
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
 }  // namespace
 
 void load_cells(boost::archive::binary_iarchive& ar, unsigned version) {
@@ -110,8 +126,7 @@ bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
 }
 
 bool load_network_from_stream(ai::PC& network, std::istream& stream) {
-    std::vector<char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    return load_network_from_bytes(network, std::move(bytes));
+    return load_network_from_bytes(network, remaining_bytes(stream));
 }
 
 }  // namespace persistence

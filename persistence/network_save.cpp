@@ -1,5 +1,8 @@
 // Saving the network file. The only translation unit that instantiates the archive forms for
 // writing.
+// The archive's class description comes first (see archive_type_info.h).
+#include "persistence/archive_type_info.h"
+
 #include <ostream>
 #include <stdexcept>
 

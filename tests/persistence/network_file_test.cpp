@@ -109,7 +109,7 @@ TEST_F(network_file_test, a_save_that_cannot_write_reports_and_keeps_the_old_fil
     ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
     const std::vector<char> old_file = persistence_test::file_contents(file);
     std::filesystem::create_directory(file + ".tmp");
-    containers::resize_input_cells(1);
+    containers::operant_cells->element_at(0)->value = ai::cell_value(99.0f, 1.0f);
 
     const ai::network_save_outcome outcome = net.save_to_file(file.c_str());
 
