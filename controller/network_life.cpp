@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "controller/controller_globals.h"
-#include "controller/network_file.h"
 #include "controller/semaphore_hold.h"
 #include "memory/myFlexiSemaphore_instance.h"
 
@@ -26,7 +25,7 @@ constexpr std::int32_t allOutputs = -1;
 // The loaded network's record of the target values it was trained towards, when it has an operant
 // element to hold it.
 const ai::cell_value* storedTargetSum() {
-  auto* operants = ai::operant_network::get_operant_cells();
+  auto* operants = ai::operant_network::operant_cells;
   if (operants == nullptr || operants->size() == 0) return nullptr;
   return &operants->element_at(0)->previous_target;
 }
@@ -45,7 +44,7 @@ void MelvarisController_Server_base::createOrLoadNet() {
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
   if (netObject == nullptr) netObject = new ai::operant_network();
   setNetworkParameters(*netObject);
-  const bool loaded = loadNetworkFile(*netObject);
+  const bool loaded = netObject->load_from_file(nullptr);
   netObject->reset_cell_histories();
   if (loaded) {
     restoreTargetValue();

@@ -283,7 +283,7 @@ TEST_F(controlStep, ALoadSetsTheTargetValueAndItsBestToTheNetworksStoredTargetEv
   server->inputSwitch1 = 0.75f;
   pressFor1Step(loadButtonName);
   EXPECT_EQ(server->state, NET_LOADED);
-  const float stored = ai::operant_network::get_operant_cells()->element_at(0)->previous_target.mean();
+  const float stored = ai::operant_network::operant_cells->element_at(0)->previous_target.mean();
   EXPECT_LT(stored, 0.5f);
   EXPECT_EQ(server->targetValue, stored);
   EXPECT_EQ(server->bestTargetValue, stored);
@@ -296,8 +296,8 @@ TEST_F(controlStep, ALoadWithoutAFileKeepsTheTargetValuesAndAFreshNetwork) {
   pressFor1Step(loadButtonName);
   EXPECT_EQ(server->state, NET_LOADED);
   EXPECT_EQ(server->targetValue, 0.5f);
-  EXPECT_EQ(ai::operant_network::get_operant_inputs()->size(), 3);
-  EXPECT_EQ(ai::operant_network::get_operant_outputs()->size(), 1);
+  EXPECT_EQ(ai::operant_network::operant_inputs->size(), 3);
+  EXPECT_EQ(ai::operant_network::operant_outputs->size(), 1);
 }
 
 }  // namespace
