@@ -136,6 +136,8 @@ class MelvarisController_Server_base : public Controller_Server {
   void feedOperantElement();
   void continueRecovery();
   void runNetworkPasses(const stepInputs& inputs, bool forced);
+  void runLearningPasses(bool forced);
+  void showPreviousEvaluation();
   void anneal();
   void showEnergyLevels();
   void sendPredictions();

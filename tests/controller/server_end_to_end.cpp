@@ -183,6 +183,17 @@ TEST_F(serverEndToEnd, ManualCommand9TurnsRightThenRecoversFor15Steps) {
   EXPECT_EQ(commandsOf(decision), joined({stepHeader, allButtonsRead, valueUpdates, predictionsText, stepTail}));
 }
 
+TEST_F(serverEndToEnd, AnUnknownCommandIsOnlyAcknowledgedAndAShortManualCommandIsStillCompleted) {
+  writeFrame(simulator.descriptor(), 15, std::string("\x09\x00", 2));
+  EXPECT_EQ(readFrame(simulator.descriptor()).command, 2);
+  EXPECT_EQ(readFrame(simulator.descriptor()).command, 25);
+  writeFrame(simulator.descriptor(), 99, "xyz");
+  const simulatorStandIn::exchange step = simulator.step();
+  EXPECT_TRUE(step.acknowledged);
+  EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}))
+      << "a completion of the unknown command would have ended the step's exchange early";
+}
+
 TEST_F(serverEndToEnd, AWrongReplyEndsThatClientAndTheNextOneIsServed) {
   simulator.wrongReplyFor = exitButton;
   EXPECT_FALSE(simulator.step().completed);
