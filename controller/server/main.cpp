@@ -17,6 +17,7 @@ int main() {
   installFatalExitHooks();
   platform::install_console_handler(consoleCtrlHandler);
   runServer();
+  holdWhileFatalExitEnds();
   threadCount = threadCountAfterMain;
   return 0;
 }

@@ -290,4 +290,34 @@ INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverSignals, testing::Values(SIGTERM, 
                            return std::string(row.param == SIGTERM ? "SIGTERM" : row.param == SIGINT ? "SIGINT" : "SIGHUP");
                          });
 
+// A listener of the test's own holds port 1230, as another program would.
+struct portHolder {
+  portHolder() {
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(simulatorStandIn::serverPort);
+    holding = bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(socket, 1) == 0;
+  }
+  ~portHolder() { close(socket); }
+  int socket = -1;
+  bool holding = false;
+};
+
+TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDuringThePause) {
+  const portHolder port;
+  ASSERT_TRUE(port.holding);
+  serverProcess server(MELVARIS_SERVER_BINARY);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (server.fileText("console.txt").find("error calling bind()") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(server.fileText("console.txt").find("error calling bind()"), std::string::npos);
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.waitForExit(20s), 1);
+}
+
 }  // namespace
