@@ -51,6 +51,17 @@ std::vector<std::string> statusTextsOf(const simulatorStandIn::exchange& step) {
   return texts;
 }
 
+// The names sent with the requests of `command`, each checked to end in its zero byte.
+std::vector<std::string> namesOf(const simulatorStandIn::exchange& step, std::int32_t command) {
+  std::vector<std::string> names;
+  for (const wireFrame& request : step.requests) {
+    if (request.command != command) continue;
+    EXPECT_EQ(request.data.back(), '\0');
+    names.push_back(request.data.c_str());
+  }
+  return names;
+}
+
 std::vector<double> velocitiesOf(const simulatorStandIn::exchange& step) {
   std::vector<double> velocities;
   for (const wireFrame& request : step.requests) {
@@ -98,6 +109,16 @@ TEST_F(serverEndToEnd, AStepBeforeStep10WaitsAndOneAfterItAsksTheNetwork) {
   EXPECT_EQ(statusTextsOf(first).front(), std::string("--> step nr: 0\0", 15));
   EXPECT_EQ(stateTextOf(first), "MOTORS OFF");
   EXPECT_EQ(velocitiesOf(first), std::vector<double>(4, 0.0));
+  EXPECT_EQ(namesOf(first, 3), (std::vector<std::string>{"melvaris_scene.robot1.button_exit.click",
+                                                         "melvaris_scene.robot1.button_load.click",
+                                                         "melvaris_scene.robot1.button_save.click",
+                                                         "melvaris_scene.robot1.button_predict.click",
+                                                         "melvaris_scene.robot1.button_learn.click"}));
+  EXPECT_EQ(namesOf(first, 17), (std::vector<std::string>{"melvaris_scene.robot1.wheel1.motorVelocity",
+                                                          "melvaris_scene.robot1.wheel2.motorVelocity",
+                                                          "melvaris_scene.robot1.wheel3.motorVelocity",
+                                                          "melvaris_scene.robot1.wheel4.motorVelocity"}));
+  EXPECT_EQ(statusTextsOf(first).back(), std::string("\0", 1));
   for (int step = 1; step < 10; ++step) simulator.step();
   const simulatorStandIn::exchange tenth = simulator.step();
   EXPECT_EQ(commandsOf(tenth), joined({stepHeader, allButtonsRead, valueUpdates, predictionsText, stepTail}));
