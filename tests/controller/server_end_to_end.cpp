@@ -341,4 +341,34 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
   EXPECT_EQ(server.waitForExit(20s), 1);
 }
 
+// Waits until the server's open descriptors have stayed the same for a while, and returns them.
+int settledDescriptors(serverProcess& server) {
+  int settled = -1;
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(100ms);
+    const int now = server.openDescriptors();
+    if (now == settled) return now;
+    settled = now;
+  }
+  return settled;
+}
+
+TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
+  simulatorStandIn probe;
+  ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+  int waitingDescriptors = 0;
+  {
+    serverProcess measured(MELVARIS_SERVER_BINARY);
+    ASSERT_TRUE(measured.connect(probe));
+    probe.disconnect();
+    waitingDescriptors = settledDescriptors(measured);
+  }
+  // With no descriptor left for a connection, the next accept fails.
+  serverProcess server(MELVARIS_SERVER_BINARY, waitingDescriptors);
+  simulatorStandIn simulator;
+  ASSERT_TRUE(server.connect(simulator));
+  EXPECT_EQ(server.waitForExit(10s), 0);
+  EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
+}
+
 }  // namespace
