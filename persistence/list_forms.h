@@ -22,6 +22,7 @@
 #include "memory/owner_pointer_list.h"
 #include "memory/segmented_linked_list_customsize.h"
 #include "persistence/load_session.h"
+#include "persistence/body_prologue.h"
 #include "persistence/serialize_prologue.h"
 
 namespace persistence {
@@ -65,7 +66,7 @@ namespace boost::serialization {
 
 template <class Archive, class S>
 void save(Archive& ar, const linked_list::base_linked_list<S>& list, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar << list.segment_count;
     ar << list.first;
     ar << list.last;
@@ -75,19 +76,19 @@ template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
     allocation_mode& mode = allocation_mode::current();
     const std::uint8_t e = mode.load_pool_bits;
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     persistence::load_session& session = persistence::load_session::current();
     ar >> list.segment_count;
     session.begin_list(list.segment_count);
     if (list.segment_count > 0) {
         persistence::arm_pool_request(e);
     }
-    ar >> list.first;
+    persistence::load_pointer(ar, list.first);
     if (e > 0 && list.segment_count > 0) {
         mode.use_pool = 0;
         mode.keep_pool = 0;
     }
-    ar >> list.last;
+    persistence::load_pointer(ar, list.last);
     list.cached_index = -1;
     session.end_list();
     persistence::check_chain(list);
@@ -109,7 +110,7 @@ void load_construct_data(Archive&, linked_list::base_linked_list_item<S>* item, 
 
 template <class Archive, class S>
 void save(Archive& ar, const linked_list::base_linked_list_item<S>& item, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, item);
     ar << item.segment;
     ar << item.next;
 }
@@ -118,8 +119,7 @@ template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     allocation_mode& mode = allocation_mode::current();
     const std::uint8_t e = mode.load_pool_bits;
-    mode.use_pool = 0;
-    mode.keep_pool = 0;
+    persistence::body_prologue(ar, item);
     mode.load_pool_bits = 0;
     persistence::load_session& session = persistence::load_session::current();
     session.enter_item();
@@ -128,7 +128,7 @@ void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     persistence::load_session::require(last_item || item.segment.is_full(),
                                        "a segment before the last one is not full");
     persistence::arm_pool_request(e);
-    ar >> item.next;
+    persistence::load_pointer(ar, item.next);
     if (item.next != nullptr) {
         session.claim(item.next);
     }
@@ -145,7 +145,7 @@ void serialize(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigne
 template <class Archive, class T, std::int32_t Capacity>
 void save(Archive& ar, const linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, segment);
     ar << segment.count;
     for (std::int32_t slot = 0; slot < segment.count; ++slot) {
         ar << segment.items[slot];
@@ -155,7 +155,7 @@ void save(Archive& ar, const linked_list::segmented_linked_list_segment_customsi
 template <class Archive, class T, std::int32_t Capacity>
 void load(Archive& ar, linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, segment);
     std::int32_t count = 0;
     ar >> count;
     persistence::load_session::current().require_element_count(count, Capacity);
@@ -177,7 +177,7 @@ template <class Archive, class T, std::int32_t Capacity>
 void serialize(Archive& ar,
                linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr__base1<T, Capacity>& segment,
                unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, segment);
     ar & base_object<linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>>(segment);
 }
 
@@ -186,7 +186,7 @@ void serialize(Archive& ar,
 template <class Archive, class T, std::size_t BudgetBytes>
 void serialize(Archive& ar, linked_list::segmented_linked_list_customsize<T, BudgetBytes>& list, unsigned) {
     using header = linked_list::base_linked_list<typename linked_list::plain_segment_layout<T, BudgetBytes>::segment>;
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar & base_object<header>(list);
 }
 
@@ -196,7 +196,7 @@ using owner_list_header = linked_list::base_linked_list<typename linked_list::ow
 template <class Archive, class T>
 void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar << base_object<owner_list_header<T>>(list);
 }
 
@@ -204,7 +204,7 @@ void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with
 template <class Archive, class T>
 void load(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     allocation_mode& mode = allocation_mode::current();
     const std::uint8_t kept = mode.load_pool_bits;
     mode.load_pool_bits = block_pool::block_bits;
@@ -228,7 +228,7 @@ void load_construct_data(Archive&, linked_list::segmented_linked_list_customsize
 template <class Archive, class T, class Container>
 void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar << base_object<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>>(list);
     Container* const container = list.get_container();
     ar << container;
@@ -238,10 +238,10 @@ void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with
 template <class Archive, class T, class Container>
 void load(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar >> base_object<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>>(list);
     Container* container = nullptr;
-    ar >> container;
+    persistence::load_pointer(ar, container);
     persistence::load_session::require(container == nullptr ||
                                            persistence::load_session::current().is_in_place(container),
                                        "a list's container is not an element of the file");

@@ -24,6 +24,16 @@ void load_session::claim(const void* object, std::type_index type) {
     made->second.claimed = true;
 }
 
+void load_session::check_pointer_class(std::type_index type) const {
+    // The archive's class number of a pointer record, and its null tag.
+    std::int16_t number = 0;
+    constexpr std::int16_t null_pointer = -1;
+    if (!source_.peek(&number, sizeof(number))) {
+        return;  // a short file fails in the archive's own read
+    }
+    require(number == null_pointer || number == class_numbers_.at(type), "a pointer names a class other than its own");
+}
+
 void load_session::begin_list(std::int32_t segment_count) {
     require(segment_count >= 0, "a list announces a negative segment count");
     require(static_cast<std::size_t>(segment_count) <= source_.bytes_left() / least_item_bytes,

@@ -7,7 +7,9 @@
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
 //   - the lists being read, so that a chain never grows past the segment count it announced;
-//   - the objects read in place in the first pass that second-pass links may point at.
+//   - the objects read in place in the first pass that second-pass links may point at;
+//   - the classes in the order the archive numbers them, so that the class number of a pointer
+//     record is checked before the archive looks it up in its own tables (which it trusts).
 // Counts are checked against the bytes left in the file before anything is sized by them.
 
 #include <cstddef>
@@ -92,6 +94,25 @@ public:
         return in_place_.count({object, std::type_index(typeid(T))}) != 0;
     }
 
+    // ---- classes as the archive numbers them ----
+
+    // The archive has begun an object of class T: a class met for the first time takes the next
+    // number, as it does in the archive's own table.
+    template <class T>
+    void note_class() {
+        const std::type_index type(typeid(T));
+        if (class_numbers_.count(type) == 0) {
+            class_numbers_.emplace(type, static_cast<std::int32_t>(class_numbers_.size()));
+        }
+    }
+    // Checks the class number that opens the pointer record about to be read into a pointer to T:
+    // the null tag or T's own number. Throws damaged_file otherwise, before the archive looks the
+    // number up. REQUIRES: T's class is noted.
+    template <class T>
+    void check_pointer_class() const {
+        check_pointer_class(std::type_index(typeid(T)));
+    }
+
     // ---- lists being read ----
 
     // A list that announces `segment_count` segments begins. Throws when the count is negative or
@@ -126,6 +147,7 @@ private:
         delete static_cast<T*>(object);
     }
     void claim(const void* object, std::type_index type);
+    void check_pointer_class(std::type_index type) const;
 
     static thread_local load_session* current_;
 
@@ -135,6 +157,7 @@ private:
     std::unordered_map<const void*, made_object> made_;
     std::set<std::pair<const void*, std::type_index>> in_place_;
     std::vector<list_frame> lists_;
+    std::unordered_map<std::type_index, std::int32_t> class_numbers_;
 };
 
 }  // namespace persistence
