@@ -27,15 +27,16 @@
 
 namespace persistence {
 
-// Arms the calling thread's pool request with exponent e: every allocation until disarmed is a
-// pool block when e > 0, an ordinary one when e is 0.
-inline void arm_pool_request(std::uint8_t e) noexcept {
+// Arms the calling thread's pool request with `pool_exponent` (the base-2 logarithm of the pool
+// block, or 0): every allocation until disarmed is a pool block when it is above 0, an ordinary one
+// when it is 0.
+inline void arm_pool_request(std::uint8_t pool_exponent) noexcept {
     allocation_mode& mode = allocation_mode::current();
-    mode.use_pool = e;
-    if (e > 0) {
-        mode.pool_block_bits = e;
+    mode.use_pool = pool_exponent;
+    if (pool_exponent > 0) {
+        mode.pool_block_bits = pool_exponent;
         mode.keep_pool = 1;
-        mode.load_pool_bits = e;
+        mode.load_pool_bits = pool_exponent;
     }
 }
 
@@ -75,16 +76,16 @@ void save(Archive& ar, const linked_list::base_linked_list<S>& list, unsigned) {
 template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
     allocation_mode& mode = allocation_mode::current();
-    const std::uint8_t e = mode.load_pool_bits;
+    const std::uint8_t pool_exponent = mode.load_pool_bits;
     persistence::body_prologue(ar, list);
     persistence::load_session& session = persistence::load_session::current();
     ar >> list.segment_count;
     session.begin_list(list.segment_count);
     if (list.segment_count > 0) {
-        persistence::arm_pool_request(e);
+        persistence::arm_pool_request(pool_exponent);
     }
     persistence::load_pointer(ar, list.first);
-    if (e > 0 && list.segment_count > 0) {
+    if (pool_exponent > 0 && list.segment_count > 0) {
         mode.use_pool = 0;
         mode.keep_pool = 0;
     }
@@ -118,7 +119,7 @@ void save(Archive& ar, const linked_list::base_linked_list_item<S>& item, unsign
 template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     allocation_mode& mode = allocation_mode::current();
-    const std::uint8_t e = mode.load_pool_bits;
+    const std::uint8_t pool_exponent = mode.load_pool_bits;
     persistence::body_prologue(ar, item);
     mode.load_pool_bits = 0;
     persistence::load_session& session = persistence::load_session::current();
@@ -127,12 +128,12 @@ void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     ar >> item.segment;
     persistence::load_session::require(last_item || item.segment.is_full(),
                                        "a segment before the last one is not full");
-    persistence::arm_pool_request(e);
+    persistence::arm_pool_request(pool_exponent);
     persistence::load_pointer(ar, item.next);
     if (item.next != nullptr) {
         session.claim(item.next);
     }
-    persistence::arm_pool_request(e);
+    persistence::arm_pool_request(pool_exponent);
 }
 
 template <class Archive, class S>
