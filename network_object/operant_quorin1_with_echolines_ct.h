@@ -38,6 +38,13 @@ public:
     // output line and association vector emptied; what was learned stays.
     void reset_cell_histories() override;
 
+    // The network file's two passes (slots 2 to 5), run by the installed network file. Throw
+    // std::exception when no network file is installed.
+    void save_cells(boost::archive::binary_oarchive& ar, unsigned version) override;
+    void load_cells(boost::archive::binary_iarchive& ar, unsigned version) override;
+    void save_cell_links(boost::archive::binary_oarchive& ar, unsigned version) override;
+    void load_cell_links(boost::archive::binary_iarchive& ar, unsigned version) override;
+
     // ---- passes, in the order of a controller step ----
 
     // Classes the step's inputs and outputs and records the operant element's change.

@@ -42,6 +42,8 @@ public:
     virtual void propagate_params();
     // Empties the histories of the input elements under the network lock (slot 12).
     virtual void reset_cell_histories();
+    // `load_from_file` (name), then `reset_cell_histories` when `reset` is set; the load's result.
+    bool load_from_file_and_reset(const char* name, bool reset);
 
     std::int32_t params[network_param_count];
 
