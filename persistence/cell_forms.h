@@ -79,8 +79,8 @@ namespace boost::serialization {
 
 // A reference to an association cell stores nothing of its own; its cell is a second-pass link.
 template <class Archive, class Coordinate>
-void serialize(Archive& ar, ai::ptr_to_oper_assoc_cell_base1<Coordinate>& object, unsigned) {
-    persistence::body_prologue(ar, object);
+void serialize(Archive& ar, ai::ptr_to_oper_assoc_cell_base1<Coordinate>& reference, unsigned) {
+    persistence::body_prologue(ar, reference);
 }
 
 template <class Archive, class Coordinate>

@@ -50,8 +50,8 @@ void serialize(Archive& ar, type_array::NT_W<float>& named, unsigned) {
 }
 
 template <class Archive>
-void serialize(Archive& ar, void_class_with_copy_constructor& object, unsigned) {
-    persistence::body_prologue(ar, object);
+void serialize(Archive& ar, void_class_with_copy_constructor& empty_base, unsigned) {
+    persistence::body_prologue(ar, empty_base);
 }
 
 template <class Archive, class Value>

@@ -245,7 +245,7 @@ TEST_P(damaged_bytes, load_as_a_fresh_network) {
 }
 
 INSTANTIATE_TEST_SUITE_P(file_damage, damaged_bytes, testing::ValuesIn(damaged_bytes_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class damaged_network : public damaged_file_test, public testing::WithParamInterface<damaged_network_case> {};
 
@@ -259,7 +259,7 @@ TEST_P(damaged_network, loads_as_a_fresh_network) {
 }
 
 INSTANTIATE_TEST_SUITE_P(record_damage, damaged_network, testing::ValuesIn(damaged_network_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(damaged_file_test, the_undamaged_file_loads) {
     EXPECT_TRUE(persistence::load_network_from_bytes(net, persistence_test::saved_bytes(net)));
