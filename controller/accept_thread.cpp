@@ -1,0 +1,118 @@
+#include "controller/accept_thread.h"
+
+#include <iostream>
+#include <string>
+
+#include "controller/Controller_Server.h"
+#include "controller/client_session.h"
+#include "controller/controller_globals.h"
+#include "controller/semaphore_hold.h"
+#include "syslib/myClientRecord.h"
+#include "syslib/myHostInfo.h"
+#include "syslib/myTcpSocket.h"
+#include "syslib/myThread.h"
+
+namespace {
+
+void reportLocalHost(const std::string& name, const std::string& address) {
+  std::cout << "my localhost (server) information:" << std::endl;
+  std::cout << "\tName:    " << name << std::endl;
+  std::cout << "\tAddress: " << address << std::endl;
+  const std::lock_guard<std::mutex> logLines(serverLogGuard);
+  serverLog << "\t\t==> Name: " << name << std::endl;
+  serverLog << "\t\t==> Address: " << address << std::endl;
+}
+
+// Both the console and the server log get each of these lines.
+void reportProgress(const char* text) {
+  std::cout << std::endl << text << std::endl;
+  const std::lock_guard<std::mutex> logLines(serverLogGuard);
+  serverLog << std::endl << text << std::endl;
+}
+
+myTcpSocket* openListeningSocket(const std::string& hostName) {
+  auto* listener = new myTcpSocket();
+  listener->printSettings(std::cout);
+  {
+    const std::lock_guard<std::mutex> logLines(serverLogGuard);
+    listener->printSettings(serverLog);
+  }
+  listenClient = new myClientRecord(listener, coutSemaphore, execSemaphore, &serverObject, hostName);
+  listener->bindSocket();
+  reportProgress("server finishes binding process... ");
+  listener->listenToClient();
+  std::cout << "server is waiting for client calls ... " << std::endl;
+  const std::lock_guard<std::mutex> logLines(serverLogGuard);
+  serverLog << "server is waiting for client calls ... " << std::endl;
+  return listener;
+}
+
+// The server object exists before the first client; one made earlier is kept as it is.
+void makeServerObject() {
+  semaphoreHold hold(*execSemaphore);
+  if (serverObject != nullptr) return;
+  Controller_Server* created = serverCallbacks.createServer();
+  if (created != nullptr) created->reset();
+}
+
+void reportAcceptFailure() {
+  semaphoreHold hold(*coutSemaphore);
+  std::cout << std::endl << std::endl << std::endl << "UNABLE TO ACCEPT CLIENT!" << std::endl << std::endl
+            << "exiting..." << std::endl;
+}
+
+void startClientSession(myTcpSocket* connection, const std::string& name) {
+  {
+    semaphoreHold hold(*coutSemaphore);
+    const std::lock_guard<std::mutex> logLines(serverLogGuard);
+    serverLog << std::endl << "==> A client from [" << name << "] is connected!" << std::endl << std::endl;
+  }
+  auto* record = new myClientRecord(connection, coutSemaphore, execSemaphore, &serverObject, name);
+  clientList.push_back(record);
+  auto* thread = new myThread(clientSessionThreadProc, record);
+  threadList.push_back(thread);
+  lastSessionThread = thread;
+  listenClient->addClient(record);
+  ++threadCount;
+  try {
+    thread->start();
+  } catch (const myException& failure) {
+    --threadCount;
+    failure.report();
+  }
+}
+
+// Accepts clients until shutdown; returns a connection accepted while shutdown began, or null.
+myTcpSocket* acceptClients(myTcpSocket& listener) {
+  int clientNumber = 0;
+  while (!shutdownFlag) {
+    std::string host;
+    myTcpSocket* connection = listener.acceptClient(host);
+    if (shutdownFlag) return connection;
+    if (connection == nullptr) {
+      shutdownFlag = true;
+      reportAcceptFailure();
+      return nullptr;
+    }
+    startClientSession(connection, host + "-" + std::to_string(clientNumber));
+    ++clientNumber;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::uint32_t acceptThreadProc(void*) {
+  myTcpSocket::startupWinsock();
+  {
+    const std::lock_guard<std::mutex> logLines(serverLogGuard);
+    serverLog << "Retrieve the local host name and address:" << std::endl;
+  }
+  const myHostInfo localHost;
+  reportLocalHost(localHost.getHostName(), localHost.getHostIPAddress());
+  myTcpSocket* listener = openListeningSocket(localHost.getHostName());
+  makeServerObject();
+  delete acceptClients(*listener);
+  delete listener;
+  return 1;
+}

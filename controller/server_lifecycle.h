@@ -1,0 +1,27 @@
+#pragma once
+// The server's frame: the one-time set-up of the worker threads, the start of the accept thread,
+// the main loop that waits for shutdown and for the threads to end, the clean-up, and the shutdown
+// that a console event asks for.
+
+#include "platform/console_control.h"
+
+// Calls the initialiser, starts the server, waits until shutdown and until every counted thread
+// but the accept thread has ended, cleans up and waits 3 seconds more.
+void runServer();
+
+// Once: makes "net_exist_semaphore" and "step_completion_semaphore" and starts the keyboard thread
+// (when the console page provides one) and the beep thread. Later calls do nothing.
+void initServerCallback();
+
+// Once: makes "coutSemaphore" and "execSemaphore", starts the socket library and the accept thread.
+void startServer();
+
+// Deletes the client records with their sockets, the thread objects, the semaphores and the fixed
+// records and threads objects; does not wait for any thread.
+void cleanupServer();
+
+// Deletes the server object, sets the shutdown flag and waits until main is done.
+void shutdownServer();
+
+// Every console event ends the server as a close does.
+void consoleCtrlHandler(platform::console_event event);

@@ -1,0 +1,3 @@
+#include "controller/status_page_hooks.h"
+
+statusPageHooks statusPage;

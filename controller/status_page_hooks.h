@@ -1,0 +1,27 @@
+#pragma once
+// The console page's entry points as the server calls them. Each stays null until a console page
+// installs itself; without one the server runs and logs as usual, with no window and no keyboard
+// thread. The drawing entries are called with "net_exist_semaphore" held, which guards the window.
+
+#include "syslib/myThread.h"
+
+class MelvarisController_Server_base;
+
+struct statusPageHooks {
+  // The keyboard thread's body, started and counted by the initialiser.
+  myThread::routine keyboardThreadProc = nullptr;
+  // Makes the page's window for a new server object.
+  void (*openScreen)(MelvarisController_Server_base& server) = nullptr;
+  // Deletes the window and gives the terminal back as it was.
+  void (*closeScreen)() = nullptr;
+  // Gives the terminal back at once, from a thread about to end the program; takes no lock.
+  void (*restoreTerminal)() = nullptr;
+  // Draws the whole page at the scroll position, which it may correct.
+  void (*drawStatusPage)(MelvarisController_Server_base& server, int& scrollX, int& scrollY) = nullptr;
+  // The output energy levels of the previous step (`before`) or of this one.
+  void (*drawValueColumns)(MelvarisController_Server_base& server, bool before) = nullptr;
+  // The trace points of probe `probe` of the energy trace record at a column and row block.
+  void (*drawOperantColumns)(MelvarisController_Server_base& server, int probe, int columnBlock, int rowBlock) = nullptr;
+};
+
+extern statusPageHooks statusPage;

@@ -1,0 +1,20 @@
+#include "platform/beep.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/sleep.h"
+
+namespace platform {
+
+void beep(unsigned /*frequency_hz*/, unsigned duration_ms) {
+  const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0) {
+    const char bell = '\a';
+    [[maybe_unused]] const ssize_t written = write(terminal, &bell, 1);
+    close(terminal);
+  }
+  sleep_milliseconds(duration_ms);
+}
+
+}  // namespace platform
