@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "controller/controller_states.h"
 #include "controller/page_geometry.h"
 
 namespace {
@@ -24,6 +25,9 @@ std::string numberField(const std::string& formatted, float value) {
   text.resize(numberFieldWidth, ' ');
   return text;
 }
+
+// The longest display state text, which a shorter one must cover.
+constexpr int displayStateTextWidth = 14;
 
 std::string paddedTo(std::string text, int width) {
   if (static_cast<int>(text.size()) < width) text.resize(width, ' ');
@@ -57,3 +61,12 @@ std::string chartColumnLabel(int chartColumn) {
 }
 
 std::string paddedLabel(const std::string& text) { return text + std::string(labelPadding, ' '); }
+
+std::string displayStateText(int state) {
+  switch (state) {
+    case NET_LOADED: return paddedTo("NET LOADED", displayStateTextWidth);
+    case NET_SAVED: return paddedTo("NET SAVED", displayStateTextWidth);
+    case MODE_SWITCHING: return paddedTo("MODE SWITCHING", displayStateTextWidth);
+    default: return "";
+  }
+}

@@ -32,3 +32,7 @@ std::string chartColumnLabel(int chartColumn);
 
 // A label as drawLabel writes it: the text and 28 spaces, which blank what an earlier label left.
 std::string paddedLabel(const std::string& text);
+
+// The header's text for controller state `state`: "NET LOADED", "NET SAVED" or "MODE SWITCHING" in
+// the display states, padded to the longest of them; empty in every other state.
+std::string displayStateText(int state);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
+
+#include "controller/controller_states.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ TEST(page_text, HeaderTextsCoverTheLongerTextTheyReplace) {
   EXPECT_EQ(stepText(12, true).size(), stepText(12, false).size());
   EXPECT_EQ(modeText(1), "mode: MODE_LEARN    ");
   EXPECT_EQ(modeText(0), "mode: MODE_PREDICT  ");
+  EXPECT_EQ(displayStateText(MODE_SWITCHING), "MODE SWITCHING");
+  EXPECT_EQ(displayStateText(NET_SAVED), "NET SAVED     ");
+  EXPECT_EQ(displayStateText(NET_LOADED), "NET LOADED    ");
+  EXPECT_EQ(displayStateText(TURN_RIGHT), "");
 }
 
 TEST(page_text, LabelsNameRowsLinesAndTheInputAndOutputColumns) {
