@@ -62,6 +62,13 @@ struct input_element_record : element_history_rules<input_element_record> {
         input_difference = cell_value();
         end_step_windows();
     }
+
+    // History reset: the value history and the echo-line histories emptied; what was learned, the
+    // value pairs and the list lengths stay.
+    void reset_history() {
+        reset_value_history();
+        echolines.reset_histories();
+    }
 };
 
 }  // namespace ai

@@ -108,6 +108,10 @@ struct operant_output_cell_with_echolines_ct<Coordinate, 1>
         energy_levels.clear();
         this->echolines.release();
     }
+
+    // History reset: the echo-line histories emptied; the value pairs, the entries' classifiers and
+    // the list lengths stay.
+    void reset_history() { this->echolines.reset_histories(); }
 };
 
 using output_cell = operant_output_cell_with_echolines_ct<structure::cs_3_2, 1>;
