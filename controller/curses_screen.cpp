@@ -35,10 +35,14 @@ void setKeyboardModes() {
 
 }  // namespace
 
+bool terminalAvailable() {
+  return platform::is_terminal(STDIN_FILENO) && platform::is_terminal(STDOUT_FILENO);
+}
+
 bool cursesScreenOpen() { return openScreen != nullptr; }
 
 bool openCursesScreen() {
-  if (!platform::is_terminal(STDIN_FILENO) || !platform::is_terminal(STDOUT_FILENO)) return false;
+  if (!terminalAvailable()) return false;
   // The terminal's character set, so that the page's non-ASCII letters show; numbers keep the
   // program's own format.
   std::setlocale(LC_CTYPE, "");

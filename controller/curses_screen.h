@@ -8,6 +8,9 @@
 // Curses is not safe to call from two threads at once: the caller serialises every call on the
 // open screen, and the window made on it (the program holds "net_exist_semaphore").
 
+// True when standard input and output are a terminal, which a screen needs.
+bool terminalAvailable();
+
 // True when a screen is open now.
 bool cursesScreenOpen();
 

@@ -47,6 +47,8 @@ void closeScreen() {
 
 std::optional<pane_grid> pageGrid() { return currentGrid; }
 
+bool paneColumnShown(int paneColumn) { return currentGrid && paneColumn <= currentGrid->columns; }
+
 bool followTerminalResize() {
   if (!pageWindowExists() || !followTerminalSize()) return false;
   fitPageWindowToTerminal();

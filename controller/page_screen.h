@@ -24,6 +24,9 @@ void closeScreen();
 // The pane grid of the window, none while the terminal is too small or there is no window.
 std::optional<pane_grid> pageGrid();
 
+// True when pane column `paneColumn` lies inside the grid.
+bool paneColumnShown(int paneColumn);
+
 // Takes a change of the terminal's size into the window and the grid. True when the size
 // changed, so that the whole page must be drawn again.
 bool followTerminalResize();
