@@ -15,6 +15,7 @@
 #include "network/echo_lines.h"
 #include "network/element_history.h"
 #include "network/energy_levels.h"
+#include "network/network_settings.h"
 #include "network/network_structure.h"
 #include "network/som_classifier.h"
 #include "values/cell_value.h"
@@ -45,6 +46,10 @@ struct input_element_record : element_history_rules<input_element_record> {
     input_element_record& operator=(const input_element_record&) = delete;
 
     void append_initialise();
+
+    // The value the element is classified by: the annealer's `annealed_value` while the annealer
+    // searches the inputs, otherwise `input_value`, set or not.
+    cell_value reference_value() const { return insightful_net__anneal_inputs ? annealed_value : input_value; }
 
     // Release, in this order: energy levels, echo lines, history ring, window entries.
     void clean_up() {
