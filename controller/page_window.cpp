@@ -47,6 +47,8 @@ void fitPageWindowToTerminal() {
   if (cursesWindow == nullptr) return;
   wresize(cursesWindow, LINES, COLS);
   werase(cursesWindow);
+  // The terminal may have moved what it showed; the next refresh repaints it whole.
+  clearok(cursesWindow, TRUE);
 }
 
 int pageWindowLines() { return cursesWindow == nullptr ? 0 : getmaxy(cursesWindow); }

@@ -56,10 +56,7 @@ class pageTerminal {
     grantpt(controller);
     unlockpt(controller);
     terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(lines);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ioctl(terminal, TIOCSWINSZ, &size);
+    resize(lines, columns);
     drain = std::thread([descriptor = controller] {
       char buffer[4096];
       while (read(descriptor, buffer, sizeof buffer) > 0) {
@@ -92,6 +89,14 @@ class pageTerminal {
     } else {
       setenv("TERM", savedTerm.c_str(), 1);
     }
+  }
+
+  // The user makes the terminal `lines` x `columns`.
+  void resize(int lines, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(lines);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(terminal, TIOCSWINSZ, &size);
   }
 
  private:

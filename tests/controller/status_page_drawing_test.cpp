@@ -146,4 +146,37 @@ TEST_F(statusPageDrawing, ATerminalBelowTheMinimumOpensNoPage) {
   EXPECT_FALSE(gridMade);
 }
 
+TEST_F(statusPageDrawing, ThePageFollowsTheTerminalsSizeAndSaysWhenItIsTooSmall) {
+  ASSERT_TRUE(openPage(fullLines, fullColumns));
+  EXPECT_FALSE(followTerminalResize()) << "nothing changed yet";
+
+  terminal->resize(60, 200);
+  const bool followedSmaller = followTerminalResize();
+  const std::optional<pane_grid> smallerGrid = pageGrid();
+  const int windowColumns = pageWindowColumns();
+
+  terminal->resize(24, 80);
+  const bool followedTooSmall = followTerminalResize();
+  const bool gridWhileTooSmall = pageGrid().has_value();
+  const screenCopy tooSmall = screenCopy::ofCurrentScreen();
+
+  terminal->resize(fullLines, fullColumns);
+  followTerminalResize();
+  const std::optional<pane_grid> grownGrid = pageGrid();
+  closePage();
+
+  EXPECT_TRUE(followedSmaller);
+  ASSERT_TRUE(smallerGrid.has_value());
+  EXPECT_EQ(smallerGrid->rows, 1);
+  EXPECT_EQ(smallerGrid->columns, 5);
+  EXPECT_EQ(windowColumns, 200);
+  EXPECT_TRUE(followedTooSmall);
+  EXPECT_FALSE(gridWhileTooSmall);
+  EXPECT_NE(tooSmall.lines.at(0).find("nnestunud luua minimaalse suurusega akent"), std::string::npos)
+      << tooSmall.lines.at(0);
+  ASSERT_TRUE(grownGrid.has_value());
+  EXPECT_EQ(grownGrid->rows, 3);
+  EXPECT_EQ(grownGrid->columns, 8);
+}
+
 }  // namespace
