@@ -15,6 +15,9 @@
 namespace {
 
 constexpr unsigned mainLoopPollMs = 1000;
+// The wait for the threads to end looks more often, so that a stop takes no second longer than the
+// last thread needs.
+constexpr unsigned threadEndPollMs = 100;
 constexpr unsigned finalPauseMs = 3000;
 // The accept thread never lowers threadCount, so its count is all that is left once the others end.
 constexpr int acceptThreadOnly = 1;
@@ -80,7 +83,7 @@ void runServer() {
   while (!shutdownFlag) platform::sleep_milliseconds(mainLoopPollMs);
   endIdleConnections();
   while (threadCount > acceptThreadOnly) {
-    platform::sleep_milliseconds(mainLoopPollMs);
+    platform::sleep_milliseconds(threadEndPollMs);
     endIdleConnections();
   }
   cleanupServer();

@@ -1,0 +1,78 @@
+#include "controller/controller_globals.h"
+#include "controller/network_file.h"
+#include "controller/semaphore_hold.h"
+#include "controller/server_object.h"
+
+namespace {
+
+// Steps that a display state lasts after the step of the press, at the least.
+constexpr int displaySteps = 10;
+constexpr int learningMode = 1;
+constexpr int predictionMode = 0;
+
+const char* const buttonNames[buttonCount] = {
+    "melvaris_scene.robot1.button_exit.click",    "melvaris_scene.robot1.button_load.click",
+    "melvaris_scene.robot1.button_save.click",    "melvaris_scene.robot1.button_predict.click",
+    "melvaris_scene.robot1.button_learn.click",
+};
+
+
+}  // namespace
+
+bool MelvarisController_Server_base::pressedAnew(robotButton button) {
+  const bool before = previousButtons[button];
+  previousButtons[button] = simulator->readBoolValue(simulator->getObjectHandle(buttonNames[button]));
+  return previousButtons[button] && !before;
+}
+
+// The exit button stops the server whenever it reads pressed; of the others the first pressed anew
+// acts, and the buttons after it are not read in this step.
+bool MelvarisController_Server_base::buttonActed() {
+  previousButtons[exitButton] = simulator->readBoolValue(simulator->getObjectHandle(buttonNames[exitButton]));
+  if (previousButtons[exitButton]) shutdownFlag = true;
+  if (pressedAnew(loadButton)) {
+    loadPressed();
+  } else if (pressedAnew(saveButton)) {
+    savePressed();
+  } else if (pressedAnew(predictButton) && learnMode != predictionMode) {
+    modePressed(predictionMode);
+  } else if (pressedAnew(learnButton) && learnMode != learningMode) {
+    modePressed(learningMode);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void MelvarisController_Server_base::enterDisplayState(int displayState) {
+  displayCountdown = displaySteps;
+  state = displayState;
+  forceRedraw = true;
+}
+
+// The page may be drawing the network: its replacement waits for the drawing to end.
+void MelvarisController_Server_base::loadPressed() {
+  savedState = state;
+  {
+    semaphoreHold network(*net_exist_semaphore);
+    createOrLoadNet();
+    ensureNet(true);
+  }
+  enterDisplayState(NET_LOADED);
+}
+
+void MelvarisController_Server_base::savePressed() {
+  savedState = state;
+  {
+    semaphoreHold network(*net_exist_semaphore);
+    saveNetworkFile(*netObject);
+  }
+  enterDisplayState(NET_SAVED);
+}
+
+void MelvarisController_Server_base::modePressed(int newLearnMode) {
+  savedState = state;
+  learnMode = newLearnMode;
+  if (newLearnMode == predictionMode) actionTable.resetOutputValues();
+  enterDisplayState(MODE_SWITCHING);
+}

@@ -1,0 +1,257 @@
+// The server binary driven over 127.0.0.1:1230 by a simulator stand-in, in a temporary working
+// directory and without a terminal.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "server_process.h"
+#include "simulator_stand_in.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const exitButton = "melvaris_scene.robot1.button_exit.click";
+const char* const loadButton = "melvaris_scene.robot1.button_load.click";
+const char* const saveButton = "melvaris_scene.robot1.button_save.click";
+const char* const networkFile = "net_o_30_6_4_insightful_operant_7.dat";
+
+// The requests of a step, by command id.
+const std::vector<std::int32_t> stepHeader = {16, 22, 21};
+const std::vector<std::int32_t> allButtonsRead = {3, 4, 3, 4, 3, 4, 3, 4, 3, 4};
+const std::vector<std::int32_t> valueUpdates = {20, 21};
+const std::vector<std::int32_t> predictionsText = {20, 22};
+const std::vector<std::int32_t> stepTail = {20, 22, 17, 17, 17, 17, 18, 18, 18, 18, 22, 22};
+
+std::vector<std::int32_t> joined(std::initializer_list<std::vector<std::int32_t>> parts) {
+  std::vector<std::int32_t> whole;
+  for (const auto& part : parts) whole.insert(whole.end(), part.begin(), part.end());
+  return whole;
+}
+
+std::vector<std::int32_t> commandsOf(const simulatorStandIn::exchange& step) {
+  std::vector<std::int32_t> commands;
+  for (const wireFrame& request : step.requests) commands.push_back(request.command);
+  return commands;
+}
+
+std::vector<std::string> statusTextsOf(const simulatorStandIn::exchange& step) {
+  std::vector<std::string> texts;
+  for (const wireFrame& request : step.requests) {
+    if (request.command == 22) texts.push_back(request.data);
+  }
+  return texts;
+}
+
+std::vector<double> velocitiesOf(const simulatorStandIn::exchange& step) {
+  std::vector<double> velocities;
+  for (const wireFrame& request : step.requests) {
+    if (request.command == 18) velocities.push_back(valueAt<double>(request.data));
+  }
+  return velocities;
+}
+
+// The state name the step ended with, sent before the closing empty text.
+std::string stateTextOf(const simulatorStandIn::exchange& step) {
+  const std::vector<std::string> texts = statusTextsOf(step);
+  return texts.size() >= 2 ? std::string(texts[texts.size() - 2].c_str()) : "";
+}
+
+std::string lastLineOf(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+class serverEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.connect(simulator)) << "the server never listened"; }
+
+  // Steps until the step counter has passed the waiting steps.
+  void stepPastTheStart() {
+    for (int step = 0; step < 10; ++step) ASSERT_TRUE(simulator.step().completed);
+  }
+
+  serverProcess server{MELVARIS_SERVER_BINARY};
+  simulatorStandIn simulator;
+};
+
+TEST_F(serverEndToEnd, AStepBeforeStep10WaitsAndOneAfterItAsksTheNetwork) {
+  const simulatorStandIn::exchange first = simulator.step();
+  EXPECT_TRUE(first.acknowledged);
+  EXPECT_TRUE(first.completed);
+  EXPECT_EQ(commandsOf(first), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}));
+  EXPECT_EQ(statusTextsOf(first).front(), std::string("--> step nr: 0\0", 15));
+  EXPECT_EQ(stateTextOf(first), "MOTORS OFF");
+  EXPECT_EQ(velocitiesOf(first), std::vector<double>(4, 0.0));
+  for (int step = 1; step < 10; ++step) simulator.step();
+  const simulatorStandIn::exchange tenth = simulator.step();
+  EXPECT_EQ(commandsOf(tenth), joined({stepHeader, allButtonsRead, valueUpdates, predictionsText, stepTail}));
+  EXPECT_EQ(statusTextsOf(tenth).front(), std::string("--> step nr: 10\0", 16));
+  EXPECT_EQ(statusTextsOf(tenth)[1].rfind("net status predictions:\r\nTURN_LEFT = ", 0), 0u);
+}
+
+TEST_F(serverEndToEnd, ASavePressWritesTheNetworkFileAndTheDisplayStepsSkipToTheTail) {
+  stepPastTheStart();
+  simulator.step();
+  simulator.pressed[saveButton] = true;
+  const simulatorStandIn::exchange press = simulator.step();
+  const std::vector<std::int32_t> saveActs = {3, 4, 3, 4, 3, 4};
+  EXPECT_EQ(commandsOf(press), joined({stepHeader, saveActs, stepTail}));
+  EXPECT_FALSE(server.fileText(networkFile).empty());
+  for (int display = 0; display < 10; ++display) {
+    const simulatorStandIn::exchange held = simulator.step();
+    EXPECT_EQ(commandsOf(held), joined({stepHeader, allButtonsRead, stepTail}));
+    EXPECT_EQ(velocitiesOf(held), std::vector<double>(4, 0.0));
+  }
+}
+
+TEST_F(serverEndToEnd, ALoadPressReadsTheSavedNetworkAndServingGoesOn) {
+  stepPastTheStart();
+  simulator.pressed[saveButton] = true;
+  simulator.step();
+  simulator.pressed[saveButton] = false;
+  const std::string saved = server.fileText(networkFile);
+  ASSERT_FALSE(saved.empty());
+  simulator.pressed[loadButton] = true;
+  const simulatorStandIn::exchange press = simulator.step();
+  const std::vector<std::int32_t> loadActs = {3, 4, 3, 4};
+  EXPECT_EQ(commandsOf(press), joined({stepHeader, loadActs, stepTail}));
+  EXPECT_TRUE(simulator.step().completed);
+  EXPECT_EQ(server.fileText(networkFile), saved);
+}
+
+TEST_F(serverEndToEnd, ADamagedNetworkFileLoadedByTheButtonLeavesAFreshNetworkAndTheFileAlone) {
+  const std::string damaged = "not a network file at all";
+  std::ofstream(server.path(networkFile), std::ios::binary) << damaged;
+  stepPastTheStart();
+  simulator.pressed[loadButton] = true;
+  EXPECT_TRUE(simulator.step().completed);
+  simulator.pressed[loadButton] = false;
+  for (int step = 0; step < 3; ++step) EXPECT_TRUE(simulator.step().completed);
+  EXPECT_EQ(server.fileText(networkFile), damaged);
+}
+
+TEST_F(serverEndToEnd, ManualCommand9TurnsRightThenRecoversFor15Steps) {
+  stepPastTheStart();
+  EXPECT_TRUE(simulator.manualCommand(9).completed);
+  const simulatorStandIn::exchange turn = simulator.step();
+  EXPECT_EQ(stateTextOf(turn), "TURN_RIGHT");
+  EXPECT_EQ(velocitiesOf(turn), (std::vector<double>{114.99999761581421, 115.0, 1.9999999552965164, 1.9999999552965164}));
+  int turnSteps = 1;
+  simulatorStandIn::exchange next = simulator.step();
+  while (stateTextOf(next) == "TURN_RIGHT" && turnSteps < 20) {
+    ++turnSteps;
+    next = simulator.step();
+  }
+  EXPECT_LT(turnSteps, 20) << "the turn never ended";
+  EXPECT_EQ(stateTextOf(next), "MOTORS OFF");
+  // The step that ends the turn begins the recovery; 14 more steps skip the network.
+  for (int recovery = 0; recovery < 14; ++recovery) {
+    const simulatorStandIn::exchange recovering = simulator.step();
+    EXPECT_EQ(commandsOf(recovering), joined({stepHeader, allButtonsRead, valueUpdates, stepTail})) << recovery;
+  }
+  const simulatorStandIn::exchange decision = simulator.step();
+  EXPECT_EQ(commandsOf(decision), joined({stepHeader, allButtonsRead, valueUpdates, predictionsText, stepTail}));
+}
+
+TEST_F(serverEndToEnd, AWrongReplyEndsThatClientAndTheNextOneIsServed) {
+  simulator.wrongReplyFor = exitButton;
+  EXPECT_FALSE(simulator.step().completed);
+  EXPECT_TRUE(simulator.serverClosedConnection());
+  simulatorStandIn next;
+  ASSERT_TRUE(server.connect(next));
+  const simulatorStandIn::exchange step = next.step();
+  EXPECT_TRUE(step.completed);
+  EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}));
+}
+
+TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
+  writeFrame(simulator.descriptor(), 5);
+  readFrame(simulator.descriptor());
+  readFrame(simulator.descriptor());
+  simulator.disconnect();
+  simulatorStandIn next;
+  ASSERT_TRUE(server.connect(next));
+  EXPECT_TRUE(next.step().completed);
+}
+
+TEST_F(serverEndToEnd, AFrameOutOfBoundsEndsThatConnectionOnly) {
+  std::string header;
+  for (const std::int32_t field : {std::int32_t{1 << 30}, std::int32_t{5}, std::int32_t{0}}) header += bytesOf(field);
+  writeBytes(simulator.descriptor(), header);
+  EXPECT_TRUE(simulator.serverClosedConnection());
+  simulatorStandIn next;
+  ASSERT_TRUE(server.connect(next));
+  EXPECT_TRUE(next.step().completed);
+}
+
+TEST_F(serverEndToEnd, TwoSimulatorsConnectedAtOnceAreServedInTurn) {
+  simulatorStandIn second;
+  ASSERT_TRUE(server.connect(second));
+  second.stepCounter = 1;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(simulator.step().completed);
+    EXPECT_TRUE(second.step().completed);
+  }
+}
+
+TEST_F(serverEndToEnd, Command4ThenANewConnectionStartsAtStep0) {
+  simulator.stepCounter = 100;
+  for (int step = 0; step < 3; ++step) simulator.step();
+  EXPECT_TRUE(simulator.closeCommand());
+  EXPECT_TRUE(simulator.serverClosedConnection());
+  simulatorStandIn next;
+  ASSERT_TRUE(server.connect(next));
+  next.stepCounter = 500;
+  EXPECT_EQ(statusTextsOf(next.step()).front(), std::string("--> step nr: 0\0", 15));
+}
+
+TEST_F(serverEndToEnd, FiftyConnectionsOpenedAndClosedLeaveTheDescriptorsAsTheyWere) {
+  simulator.step();
+  const int before = server.openDescriptors();
+  for (int connection = 0; connection < 50; ++connection) {
+    simulatorStandIn passing;
+    ASSERT_TRUE(server.connect(passing));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (server.openDescriptors() != before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(server.openDescriptors(), before);
+  EXPECT_TRUE(simulator.step().completed);
+}
+
+TEST_F(serverEndToEnd, TheExitButtonEndsTheProcessWithCode0Within5Seconds) {
+  simulator.pressed[exitButton] = true;
+  const simulatorStandIn::exchange last = simulator.step();
+  EXPECT_TRUE(last.completed);
+  EXPECT_EQ(velocitiesOf(last).size(), 4u);
+  EXPECT_EQ(server.waitForExit(5s), 0);
+}
+
+class serverSignals : public serverEndToEnd, public testing::WithParamInterface<int> {};
+
+TEST_P(serverSignals, EndTheProcessWithCode0AndEveryLogClosedWithItsTrailer) {
+  simulator.step();
+  server.signal(GetParam());
+  EXPECT_EQ(server.waitForExit(5s), 0);
+  const std::string testSeries = server.fileStartingWith("testseries ");
+  ASSERT_FALSE(testSeries.empty());
+  for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"), testSeries}) {
+    EXPECT_EQ(lastLineOf(server.fileText(log)).rfind("Execution time: ", 0), 0u) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverSignals, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == SIGTERM ? "SIGTERM" : row.param == SIGINT ? "SIGINT" : "SIGHUP");
+                         });
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// The real server binary, started in a fresh temporary working directory with no terminal (its
+// standard input from /dev/null, its output into "console.txt" there), for the end-to-end tests.
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "simulator_stand_in.h"
+
+class serverProcess {
+ public:
+  explicit serverProcess(const std::string& binary) {
+    char pattern[] = "/tmp/melvaris-server-XXXXXX";
+    directory = mkdtemp(pattern);
+    pid = fork();
+    if (pid == 0) runServer(binary);
+  }
+  serverProcess(const serverProcess&) = delete;
+  serverProcess& operator=(const serverProcess&) = delete;
+  ~serverProcess() {
+    if (running()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    std::filesystem::remove_all(directory);
+  }
+
+  // Connects `simulator`, retrying while the server starts; false when it never listened.
+  bool connect(simulatorStandIn& simulator, std::chrono::seconds patience = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (simulator.connectToServer()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Waits until the process has ended or `patience` ran out; its exit code, or -1 when it did not
+  // end normally in time.
+  int waitForExit(std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+  void signal(int number) { kill(pid, number); }
+
+  // The server's open file descriptors.
+  int openDescriptors() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+      (void)entry;
+      ++count;
+    }
+    return count;
+  }
+
+  std::string path(const std::string& name) const { return directory + "/" + name; }
+
+  std::string fileText(const std::string& name) const {
+    std::ifstream file(path(name), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  // The name of the first file in the working directory that starts with `prefix`, or "".
+  std::string fileStartingWith(const std::string& prefix) const {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0) return name;
+    }
+    return "";
+  }
+
+ private:
+  bool running() const { return pid > 0 && !exited; }
+
+  [[noreturn]] void runServer(const std::string& binary) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    std::freopen("/dev/null", "r", stdin);
+    std::freopen("console.txt", "w", stdout);
+    std::freopen("console.txt", "a", stderr);
+    setsid();
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  std::string directory;
+  pid_t pid = -1;
+  bool exited = false;
+};
