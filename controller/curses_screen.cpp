@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/terminal.h"
-#include "syslib/fatalExit.h"
 
 namespace {
 
@@ -19,11 +18,9 @@ bool coloursStarted = false;
 
 void restoreTerminalAtExit() { restoreTerminalMode(); }
 
+// Any way out of the program through its exit gives the terminal back.
 void registerTerminalRestoreOnce() {
-  static const bool registered = [] {
-    addFatalExitHook(restoreTerminalAtExit);
-    return std::atexit(restoreTerminalAtExit) == 0;
-  }();
+  static const bool registered = std::atexit(restoreTerminalAtExit) == 0;
   (void)registered;
 }
 

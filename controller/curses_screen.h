@@ -2,8 +2,7 @@
 // The curses screen under the status page, opened softly: with no terminal on standard input and
 // output, or a terminal that curses cannot drive, there is no screen, and the program goes on
 // without one (curses' usual opening would end the process instead). One screen at most is open
-// at a time; closing it gives the terminal back in the mode it had. A fatal end of the program
-// gives it back too.
+// at a time; closing it gives the terminal back in the mode it had, and so does the program's exit.
 //
 // Curses is not safe to call from two threads at once: the caller serialises every call on the
 // open screen, and the window made on it (the program holds "net_exist_semaphore").

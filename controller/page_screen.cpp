@@ -51,8 +51,13 @@ bool paneColumnShown(int paneColumn) { return currentGrid && paneColumn <= curre
 
 bool followTerminalResize() {
   if (!pageWindowExists() || !followTerminalSize()) return false;
+  adoptScreenSize();
+  return true;
+}
+
+void adoptScreenSize() {
+  if (!pageWindowExists()) return;
   fitPageWindowToTerminal();
   currentGrid = gridOfScreen();
   if (!currentGrid) showTerminalTooSmall();
-  return true;
 }

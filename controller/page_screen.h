@@ -27,6 +27,9 @@ std::optional<pane_grid> pageGrid();
 // True when pane column `paneColumn` lies inside the grid.
 bool paneColumnShown(int paneColumn);
 
-// Takes a change of the terminal's size into the window and the grid. True when the size
-// changed, so that the whole page must be drawn again.
+// Asks the terminal for its size and, when it changed, takes the new size into the window and the
+// grid. True when the size changed, so that the whole page must be drawn again.
 bool followTerminalResize();
+
+// Takes the screen's size, which curses has already changed, into the window and the grid.
+void adoptScreenSize();

@@ -76,3 +76,5 @@ void refreshPageWindow() {
 }
 
 int readPageKey() { return cursesWindow == nullptr ? ERR : wgetch(cursesWindow); }
+
+bool isTerminalResizeKey(int key) { return key == KEY_RESIZE; }

@@ -36,3 +36,6 @@ void refreshPageWindow();
 
 // The key waiting at the keyboard, or -1 at once when none is waiting; -1 without a window.
 int readPageKey();
+
+// True for the key by which curses reports that it noticed the terminal change its size.
+bool isTerminalResizeKey(int key);
