@@ -18,8 +18,6 @@ constexpr int recoverySteps = 15;
 constexpr int noRecovery = -1;
 // A right turn that starts with the running value this high earns a raise of the target value.
 constexpr float rightTurnBonusThreshold = 0.9f;
-// How far manual commands and the bonus move the target value.
-constexpr float targetValueStep = 0.01f;
 // The running value climbs by about 1/300 per step, within [0, 1].
 constexpr float runningValueStepDivisor = 300.0f;
 constexpr float runningValueLowest = 0.0f;

@@ -1,6 +1,7 @@
 #include "controller/server_object.h"
 
 #include <climits>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -56,13 +57,13 @@ MelvarisController_Server_base::~MelvarisController_Server_base() {
 
 void MelvarisController_Server_base::reset() {
   rightTurnTotal = 0.0f;
+  std::unique_ptr<semaphoreHold> network;
+  if (netObject != nullptr) network = std::make_unique<semaphoreHold>(*net_exist_semaphore);
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
-  if (netObject != nullptr) {
-    // The page draws only while a network exists, so it cannot wait for the network lock while
-    // ensureNet takes "net_exist_semaphore" again below.
-    semaphoreHold network(*net_exist_semaphore);
-    deleteNetwork();
-  }
+  if (netObject != nullptr) deleteNetwork();
+  // The page draws only while a network exists, so it cannot wait for the network lock while
+  // ensureNet takes "net_exist_semaphore" again below.
+  network.reset();
   state = WAIT_FOR_START;
   newActionDue = true;
   turn_counter = 0;

@@ -79,6 +79,9 @@ class MelvarisController_Server_base : public Controller_Server {
   // The energy callback of the annealer: `value` outside the dead zone ±0.25, else 0.
   float deadZoneValue(float value, int index);
 
+  // How far a manual command and the bonus of a right turn move targetValue.
+  static constexpr float targetValueStep = 0.01f;
+
   simulatorRequests requests;
   std::string statusText;
   int state = WAIT_FOR_START;

@@ -135,7 +135,7 @@ void MelvarisController_Server_base::decideAction(bool forced) {
   }
   state = TURN_RECOVERY;
   if (rightTurnBonus) {
-    targetValue += 0.01f;
+    targetValue += targetValueStep;
     rightTurnBonus = false;
   }
 }
