@@ -1,6 +1,10 @@
 // The collections of the network's state into the controller's records: the output pairs for the
-// data log, the output states and input chart points for the page.
+// data log; the output states, operant states, input chart points, class winners and energy
+// levels for the page.
 
+#include "cells/activation_history.h"
+#include "cells/energy_level_copy.h"
+#include "cells/energy_trace.h"
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 
 namespace ai {
@@ -86,9 +90,68 @@ void operant_quorin1_with_echolines_ct<Collection>::collect_input_chart_points(s
     });
 }
 
+template <class Collection>
+void operant_quorin1_with_echolines_ct<Collection>::collect_operant_states(energy_trace_record& trace) {
+    auto& operants = *Collection::operant_cells;
+    grow_to(trace.elements, operants.size());
+    visit_first(operants, operants.size(), [&](operant_element& element, std::int32_t k) {
+        auto& pairs = trace.elements[static_cast<std::size_t>(k)].state_pairs;
+        pairs[0] = element.value;
+        pairs[1] = element.target;
+        pairs[2] = element.difference;
+        pairs[3] = cell_value::subtract(element.target, element.previous_target);
+        // An element before its first step has no window entry: its last two pairs stay empty.
+        if (element.window_sums.is_empty()) {
+            pairs[4] = cell_value();
+            pairs[5] = cell_value();
+            return;
+        }
+        const auto& newest = element.window_sums.element_at(0)->value_groups.group1;
+        pairs[4] = newest.prediction;
+        pairs[5] = difference_at_weight_of(newest.value, newest.prediction);
+    });
+}
+
+template <class Collection>
+void operant_quorin1_with_echolines_ct<Collection>::collect_input_winners(std::vector<std::vector<std::int32_t>>& winners) {
+    auto& inputs = *Collection::operant_inputs;
+    grow_to(winners, inputs.size());
+    visit_first(inputs, inputs.size(), [&](input_element& element, std::int32_t k) {
+        first_positive_lane_history(element.echolines, winners[static_cast<std::size_t>(k)]);
+    });
+}
+
+template <class Collection>
+void operant_quorin1_with_echolines_ct<Collection>::collect_output_winners(std::vector<std::vector<std::int32_t>>& winners) {
+    auto& outputs = *Collection::operant_outputs;
+    grow_to(winners, outputs.size());
+    visit_first(outputs, outputs.size(), [&](output_cell& cell, std::int32_t k) {
+        first_positive_lane_history(cell.echolines, winners[static_cast<std::size_t>(k)]);
+    });
+}
+
+template <class Collection>
+void operant_quorin1_with_echolines_ct<Collection>::collect_output_energy_levels(
+    std::vector<std::vector<energy_level_entry>>& levels) {
+    auto& outputs = *Collection::operant_outputs;
+    auto& inputs = *Collection::operant_inputs;
+    const std::int32_t output_total = outputs.size();
+    grow_to(levels, output_total + inputs.size());
+    visit_first(outputs, output_total, [&](output_cell& cell, std::int32_t k) {
+        copy_sorted_energy_levels(cell.energy_levels, levels[static_cast<std::size_t>(k)]);
+    });
+    visit_first(inputs, inputs.size(), [&](input_element& element, std::int32_t k) {
+        copy_sorted_energy_levels(element.energy_levels, levels[static_cast<std::size_t>(output_total + k)]);
+    });
+}
+
 template void operant_network::collect_output_pairs(std::vector<cell_value>&, std::int32_t);
 template void operant_network::collect_output_values(std::vector<float>&, std::int32_t);
 template void operant_network::collect_output_states(std::vector<output_state_record>&);
 template void operant_network::collect_input_chart_points(std::vector<input_chart_point>&, std::int32_t);
+template void operant_network::collect_operant_states(energy_trace_record&);
+template void operant_network::collect_input_winners(std::vector<std::vector<std::int32_t>>&);
+template void operant_network::collect_output_winners(std::vector<std::vector<std::int32_t>>&);
+template void operant_network::collect_output_energy_levels(std::vector<std::vector<energy_level_entry>>&);
 
 }  // namespace ai

@@ -52,9 +52,8 @@ public:
 
     // ---- passes, in the order of a controller step ----
 
-    // Classes the step's inputs and outputs and records the operant element's change. `context`
-    // is handed on unchanged to the input classification.
-    void run_step(std::uint8_t* context);
+    // Classes the step's inputs and outputs and records the operant element's change.
+    void run_step();
     // The learning pass: the associations, then the elements' learning, then the classifiers'.
     void learn_step();
     // The step's propagation through the echo lines of every input element and output cell.

@@ -1,4 +1,4 @@
-#include "network_object/quorin_1_with_echolines_ct.h"
+#include "network_object/operant_quorin1_with_echolines_ct.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using network = ai::quorin_1_with_echolines_ct<ai::PC>;
+using network = ai::operant_network;
 
 template <class List>
 std::vector<std::int32_t> indices_of(List& list) {
@@ -73,10 +73,11 @@ TEST(network_lifecycle, sizing_refuses_counts_the_association_array_cannot_addre
 
 TEST(network_lifecycle, file_names_carry_the_parameters) {
     network net;
-    EXPECT_EQ(net.get_file_name(), "net_c_0_0_4_insightful_operant_7.dat");
+    EXPECT_EQ(net.get_file_name(), "net_o_0_0_4_insightful_operant_7.dat");
     net.set_param(30, 0);
     net.set_param(6, 1);
-    EXPECT_EQ(net.get_file_name(), "net_c_30_6_4_insightful_operant_7.dat");
+    EXPECT_EQ(net.get_file_name(), "net_o_30_6_4_insightful_operant_7.dat");
+    EXPECT_EQ(net.ai::quorin_1_with_echolines_ct<ai::PC>::get_file_name(), "net_c_30_6_4_insightful_operant_7.dat");
     EXPECT_EQ(net.ai::quorin_1_net_ct<ai::PC>::get_file_name(), "net_4_insightful_operant_7.dat");
 }
 
@@ -97,15 +98,14 @@ TEST(network_lifecycle, sizing_nests_the_lock_and_waits_while_another_thread_hol
     EXPECT_EQ(network::input_count(), 3);
 }
 
-TEST(network_lifecycle, construction_sets_the_floating_point_environment_of_its_thread) {
-    std::uint32_t sse = 0;
-    std::uint16_t x87 = 0;
-    std::thread constructing([&] {
-        network net;
-        sse = platform::read_sse_control();
-        x87 = platform::read_x87_control_word();
-    });
-    constructing.join();
+// The environment of a thread that never set it: the C run time's defaults.
+void reset_float_environment() {
+    using namespace platform;
+    update_sse_control(0, sse_control::flush_to_zero | sse_control::denormals_are_zero);
+    update_x87_control_word(x87_control::precision_64_bits, x87_control::precision_field);
+}
+
+void expect_network_float_environment(std::uint32_t sse, std::uint16_t x87) {
     using namespace platform;
     EXPECT_EQ(sse & (sse_control::flush_to_zero | sse_control::denormals_are_zero),
               sse_control::flush_to_zero | sse_control::denormals_are_zero);
@@ -113,6 +113,36 @@ TEST(network_lifecycle, construction_sets_the_floating_point_environment_of_its_
     EXPECT_EQ(sse & sse_control::rounding_field, sse_control::round_to_nearest);
     EXPECT_EQ(x87 & x87_control::precision_field, x87_control::precision_24_bits);
     EXPECT_EQ(x87 & x87_control::exception_masks, x87_control::exception_masks);
+}
+
+TEST(network_lifecycle, construction_sets_the_floating_point_environment_of_its_thread) {
+    std::uint32_t sse = 0;
+    std::uint16_t x87 = 0;
+    std::thread constructing([&] {
+        reset_float_environment();
+        network net;
+        sse = platform::read_sse_control();
+        x87 = platform::read_x87_control_word();
+    });
+    constructing.join();
+    expect_network_float_environment(sse, x87);
+}
+
+TEST(network_lifecycle, the_passes_set_the_floating_point_environment_of_the_thread_that_runs_them) {
+    network net;
+    net.set_input_count(3);
+    net.set_output_count(1);
+    net.init_operant_cell();
+    std::uint32_t sse = 0;
+    std::uint16_t x87 = 0;
+    std::thread reconnected_client([&] {
+        reset_float_environment();
+        net.run_step();
+        sse = platform::read_sse_control();
+        x87 = platform::read_x87_control_word();
+    });
+    reconnected_client.join();
+    expect_network_float_environment(sse, x87);
 }
 
 }  // namespace
