@@ -187,9 +187,9 @@ TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
 
 INSTANTIATE_TEST_SUITE_P(byEachEnding, statusPageEnding,
                          ::testing::Values(serverEnding::exitButton, serverEnding::sigterm),
-                         [](const auto& info) {
-                           return info.param == serverEnding::exitButton ? std::string("ExitButton")
-                                                                         : std::string("Sigterm");
+                         [](const ::testing::TestParamInfo<serverEnding>& ending) {
+                           return ending.param == serverEnding::exitButton ? std::string("ExitButton")
+                                                                           : std::string("Sigterm");
                          });
 
 }  // namespace
