@@ -68,7 +68,7 @@ public:
     void visit_all_cells() override;
     // The echo-line seeding and association steps, then the association pass in learning mode
     // (slot 7).
-    virtual void learn_associations();
+    void learn_associations() override;
     // Classes every output cell's value into the ring's current item and its lines, then every
     // input element's input value.
     void select_outputs();
