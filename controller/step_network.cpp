@@ -62,7 +62,7 @@ float MelvarisController_Server_base::recordAction(int action) {
 void MelvarisController_Server_base::runNetworkPasses(const stepInputs& inputs, bool forced) {
   stepHistory.push(inputs);
   netObject->write_inputs<stepInputCount>(stepHistory.newest().data());
-  netObject->run_step(nullptr);
+  netObject->run_step();
   if (statusPage.drawOperantColumns != nullptr && statusPage.drawValueColumns != nullptr) {
     drawOnPage([this] {
       const traceColumns& previous = previousFinalEvaluation;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,19 @@ TEST_F(serverEndToEnd, AStepBeforeStep10WaitsAndOneAfterItAsksTheNetwork) {
   EXPECT_EQ(statusTextsOf(tenth)[1].rfind("net status predictions:\r\nTURN_LEFT = ", 0), 0u);
 }
 
+TEST_F(serverEndToEnd, EveryDataLogRowHoldsThreeOutputValues) {
+  for (int step = 0; step < 12; ++step) simulator.step();
+  std::istringstream log(server.fileText("melvaris_controller.data"));
+  std::string line;
+  int rows = 0;
+  while (std::getline(log, line)) {
+    if (line.find('\t') == std::string::npos) continue;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+    ++rows;
+  }
+  EXPECT_GE(rows, 12);
+}
+
 TEST_F(serverEndToEnd, ASavePressWritesTheNetworkFileAndTheDisplayStepsSkipToTheTail) {
   stepPastTheStart();
   simulator.step();
@@ -152,8 +167,9 @@ TEST_F(serverEndToEnd, ManualCommand9TurnsRightThenRecoversFor15Steps) {
   }
   EXPECT_LT(turnSteps, 20) << "the turn never ended";
   EXPECT_EQ(stateTextOf(next), "MOTORS OFF");
-  // The step that ends the turn begins the recovery; 14 more steps skip the network.
-  for (int recovery = 0; recovery < 14; ++recovery) {
+  // The step that ends the turn begins the recovery; the 15 steps after it skip the network, the
+  // last of them stopping.
+  for (int recovery = 0; recovery < 15; ++recovery) {
     const simulatorStandIn::exchange recovering = simulator.step();
     EXPECT_EQ(commandsOf(recovering), joined({stepHeader, allButtonsRead, valueUpdates, stepTail})) << recovery;
   }
@@ -200,6 +216,9 @@ TEST_F(serverEndToEnd, TwoSimulatorsConnectedAtOnceAreServedInTurn) {
     EXPECT_TRUE(simulator.step().completed);
     EXPECT_TRUE(second.step().completed);
   }
+  const std::string log = server.fileText("server.log");
+  EXPECT_NE(log.find("-0] is connected!"), std::string::npos);
+  EXPECT_NE(log.find("-1] is connected!"), std::string::npos);
 }
 
 TEST_F(serverEndToEnd, Command4ThenANewConnectionStartsAtStep0) {

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controller/controller_states.h"
+#include "server_fixture.h"
+
+namespace {
+
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+const std::vector<double> motorsOff(4, 0.0);
+const std::vector<double> turnRightVelocities = {114.99999761581421, 115.0, 1.9999999552965164, 1.9999999552965164};
+const std::vector<double> turnLeftVelocities = {-1.9999999552965164, -1.9999999552965164, -115.0, -115.0};
+
+using controlStep = serverFixture;
+
+TEST_F(controlStep, WheelVelocitiesOfTheTurnsHaveTheirExactBits) {
+  EXPECT_EQ(bitsOf(turnRightVelocities[0]), 0x405CBFFFF6000000u);
+  EXPECT_EQ(bitsOf(turnRightVelocities[2]), 0x3FFFFFFFF4000000u);
+  stepToTheStart();
+  server->setCommand(9);
+  step();
+  EXPECT_EQ(simulator.velocities, turnRightVelocities);
+  EXPECT_EQ(stateText(), "TURN_RIGHT");
+  EXPECT_EQ(server->turn_recovery_counter, 1);
+}
+
+TEST_F(controlStep, AForcedLeftTurnDrivesTheRightWheelsBackwardsFast) {
+  stepToTheStart();
+  server->setCommand(7);
+  step();
+  EXPECT_EQ(server->state, TURN_LEFT);
+  EXPECT_EQ(simulator.velocities, turnLeftVelocities);
+  EXPECT_EQ(stateText(), "TURN_LEFT");
+  EXPECT_EQ(server->turn_recovery_counter, -1);
+}
+
+TEST_F(controlStep, StepsBeforeStep10WaitWithTheMotorsOff) {
+  step();
+  EXPECT_EQ(stepNumber, 0);
+  EXPECT_EQ(server->state, WAIT_FOR_START);
+  EXPECT_EQ(simulator.velocities, motorsOff);
+  EXPECT_EQ(stateText(), "MOTORS OFF");
+  EXPECT_EQ(simulator.statusTexts.front(), "--> step nr: 0");
+}
+
+TEST_F(controlStep, AForcedCommandBeforeStep10IsReplacedByWaiting) {
+  server->setCommand(9);
+  step();
+  EXPECT_EQ(server->state, WAIT_FOR_START);
+  EXPECT_EQ(simulator.velocities, motorsOff);
+}
+
+TEST_F(controlStep, AForcedStraightEndsInTheSameStepWithStop) {
+  stepToTheStart();
+  server->setCommand(8);
+  step();
+  EXPECT_EQ(server->state, STOP);
+  EXPECT_EQ(simulator.velocities, motorsOff);
+  EXPECT_EQ(stateText(), "MOTORS OFF");
+  EXPECT_TRUE(server->newActionDue);
+}
+
+TEST_F(controlStep, AForcedTurnEndsIntoARecoveryOf15Steps) {
+  stepToTheStart();
+  server->setCommand(9);
+  step();
+  int turnSteps = 1;
+  while (server->state == TURN_RIGHT && turnSteps < 30) {
+    step();
+    ++turnSteps;
+  }
+  ASSERT_EQ(server->state, TURN_RECOVERY) << "after " << turnSteps << " turn steps";
+  EXPECT_EQ(simulator.velocities, motorsOff);
+  for (int recovering = 1; recovering < 15; ++recovering) {
+    step();
+    EXPECT_EQ(server->state, TURN_RECOVERY) << recovering;
+  }
+  step();
+  EXPECT_EQ(server->state, STOP);
+  EXPECT_EQ(recoveryCountdown, -1);
+  EXPECT_EQ(server->actionTable.entryCount(), 5);
+}
+
+struct manualCommandCase {
+  const char* name;
+  unsigned command;
+  float inputSwitch1;
+  float inputSwitch2;
+  float targetValue;
+};
+
+class manualCommands : public serverFixture, public testing::WithParamInterface<manualCommandCase> {};
+
+// Each row starts from both input switches at 0.5 and the target value and its best at -1.
+TEST_P(manualCommands, ChangeTheSwitchesAndTheTargetValue) {
+  server->inputSwitch1 = 0.5f;
+  server->inputSwitch2 = 0.5f;
+  server->setCommand(GetParam().command);
+  step();
+  EXPECT_EQ(server->inputSwitch1, GetParam().inputSwitch1);
+  EXPECT_EQ(server->inputSwitch2, GetParam().inputSwitch2);
+  EXPECT_EQ(server->targetValue, GetParam().targetValue);
+  EXPECT_EQ(server->pendingCommand, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, manualCommands,
+    testing::Values(manualCommandCase{"Command0DoesNothing", 0, 0.5f, 0.5f, -1.0f},
+                    manualCommandCase{"Command1DoesNothing", 1, 0.5f, 0.5f, -1.0f},
+                    manualCommandCase{"Command2ClearsSwitch1", 2, 0.0f, 0.5f, -1.0f},
+                    manualCommandCase{"Command3SetsSwitch2", 3, 0.5f, 1.0f, -1.0f},
+                    manualCommandCase{"Command4LowersTheTarget", 4, 0.5f, 0.5f, -1.0f - 0.01f},
+                    manualCommandCase{"Command5SetsSwitch1", 5, 1.0f, 0.5f, -1.0f},
+                    manualCommandCase{"Command6RaisesTheTargetToANewBestWhichSetsSwitch2", 6, 0.5f, 1.0f, -1.0f + 0.01f},
+                    manualCommandCase{"Command10ClearsSwitch2", 10, 0.5f, 0.0f, -1.0f},
+                    manualCommandCase{"Command11IsIgnored", 11, 0.5f, 0.5f, -1.0f},
+                    manualCommandCase{"MinusOneIsIgnored", static_cast<unsigned>(-1), 0.5f, 0.5f, -1.0f}),
+    [](const testing::TestParamInfo<manualCommandCase>& row) { return std::string(row.param.name); });
+
+TEST_F(controlStep, ANewBestTargetClearsTheRunningValueAndAsksForABeep) {
+  step();
+  EXPECT_GT(server->runningValue, 0.0f);
+  beepRequest = false;
+  server->setCommand(6);
+  step();
+  EXPECT_EQ(server->runningValue, 0.0f);
+  EXPECT_EQ(server->bestTargetValue, server->targetValue);
+  EXPECT_TRUE(beepRequest.exchange(false));
+}
+
+TEST_F(controlStep, ASecondManualCommandBeforeTheStepReplacesTheFirst) {
+  server->setCommand(3);
+  server->setCommand(0);
+  EXPECT_EQ(server->pendingCommand, 0);
+  server->setCommand(11);
+  EXPECT_EQ(server->pendingCommand, 0);
+}
+
+TEST_F(controlStep, AButtonHeldFromTheStartActsOnlyAfterItWasReleased) {
+  simulator.pressed[saveButtonName] = true;
+  step();
+  EXPECT_EQ(server->state, WAIT_FOR_START);
+  EXPECT_EQ(simulator.buttonsRead.size(), 5u);
+  simulator.pressed[saveButtonName] = false;
+  step();
+  simulator.pressed[saveButtonName] = true;
+  step();
+  EXPECT_EQ(server->state, NET_SAVED);
+  EXPECT_EQ(simulator.buttonsRead,
+            (std::vector<std::string>{exitButtonName, loadButtonName, saveButtonName}));
+}
+
+TEST_F(controlStep, LoadAndSavePressedTogetherOnlyLoadActsThenSaveInTheNextStep) {
+  step();
+  simulator.pressed[loadButtonName] = true;
+  simulator.pressed[saveButtonName] = true;
+  step();
+  EXPECT_EQ(server->state, NET_LOADED);
+  EXPECT_EQ(simulator.buttonsRead, (std::vector<std::string>{exitButtonName, loadButtonName}));
+  step();
+  EXPECT_EQ(server->state, NET_SAVED);
+}
+
+TEST_F(controlStep, PredictInPredictionModeDoesNothingAndTheLearnButtonIsStillRead) {
+  step();
+  pressFor1Step(predictButtonName);
+  EXPECT_EQ(server->learnMode, 0);
+  EXPECT_EQ(server->state, MODE_SWITCHING);
+  simulator.pressed[predictButtonName] = true;
+  step();
+  EXPECT_EQ(simulator.buttonsRead.size(), 5u);
+  EXPECT_EQ(server->learnMode, 0);
+}
+
+TEST_F(controlStep, TheExitButtonStopsTheServerAndTheStepStillSetsTheWheels) {
+  simulator.pressed[exitButtonName] = true;
+  step();
+  EXPECT_TRUE(shutdownFlag);
+  EXPECT_EQ(simulator.velocities, motorsOff);
+  EXPECT_TRUE(server->stepDone);
+}
+
+TEST_F(controlStep, ADisplayStateSkipsToTheTailUntilTheTenStepsAndARedrawHavePassed) {
+  step();
+  pressFor1Step(learnButtonName);
+  EXPECT_EQ(server->state, WAIT_FOR_START) << "learning mode is on already";
+  pressFor1Step(predictButtonName);
+  ASSERT_EQ(server->state, MODE_SWITCHING);
+  for (int display = 0; display < 11; ++display) {
+    step();
+    EXPECT_EQ(server->state, MODE_SWITCHING) << display;
+    EXPECT_EQ(simulator.statusTexts.size(), 4u) << "the step header and the tail only";
+  }
+  int scrollX = 0;
+  int scrollY = 0;
+  server->redraw(&scrollX, &scrollY);
+  step();
+  EXPECT_NE(server->state, MODE_SWITCHING);
+  EXPECT_GT(simulator.statusTexts.size(), 4u) << "the step went on to the network";
+}
+
+TEST_F(controlStep, TheTestSeriesRowHasTwelveColumnsEndingInTheTurnTotal) {
+  server->inputSwitch1 = 1.0f;
+  server->setCommand(6);
+  step();
+  std::istringstream row(lastTestSeriesRow());
+  std::vector<std::string> columns;
+  std::string column;
+  while (std::getline(row, column, '\t')) columns.push_back(column);
+  EXPECT_EQ(columns, (std::vector<std::string>{"0", "1", "1", "0", "0", "0", "0", "0", "0", "-0.99", "1", "0"}));
+}
+
+TEST_F(controlStep, TheRightTurnTotalGrowsInDoublePrecisionPerRightTurnStep) {
+  stepToTheStart();
+  server->setCommand(9);
+  step();
+  const double perStep = static_cast<double>(1.0f / 300.0f) * 33.333332008785725;
+  const float afterOneStep = static_cast<float>(0.0f + perStep);
+  EXPECT_EQ(server->rightTurnTotal, afterOneStep) << "the forced turn counts in its own step";
+  step();
+  EXPECT_EQ(server->rightTurnTotal, static_cast<float>(afterOneStep + perStep));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(controlStep, ASaveThatCannotWriteTheFileIsReportedAndTheStepGoesOn) {
+  // A non-empty directory in the file's place cannot be replaced by the saved file.
+  const std::filesystem::path blocked = directory / "net_o_30_6_4_insightful_operant_7.dat";
+  std::filesystem::create_directory(blocked);
+  std::ofstream(blocked / "keep") << "in the way";
+  step();
+  testing::internal::CaptureStdout();
+  pressFor1Step(saveButtonName);
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("ERROR: the network could not be saved to net_o_30_6_4_insightful_operant_7.dat"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(server->state, NET_SAVED);
+  EXPECT_TRUE(server->stepDone);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked));
+  step();
+  EXPECT_TRUE(server->stepDone);
+}
+
+}  // namespace
