@@ -36,8 +36,6 @@ bool terminalAvailable() {
   return platform::is_terminal(STDIN_FILENO) && platform::is_terminal(STDOUT_FILENO);
 }
 
-bool cursesScreenOpen() { return openScreen != nullptr; }
-
 bool openCursesScreen() {
   if (!terminalAvailable()) return false;
   // The terminal's character set, so that the page's non-ASCII letters show; numbers keep the

@@ -10,9 +10,6 @@
 // True when standard input and output are a terminal, which a screen needs.
 bool terminalAvailable();
 
-// True when a screen is open now.
-bool cursesScreenOpen();
-
 // Opens the screen on the process's terminal, keys without echo and with their symbolic names, and
 // starts colours when the terminal has them. False when there is no terminal or it cannot be
 // driven; nothing is printed then. REQUIRES: no screen is open.

@@ -67,10 +67,6 @@ void useColourPair(int pair) {
   wbkgdset(cursesWindow, static_cast<chtype>(colourPairAttribute(pair)));
 }
 
-void erasePageWindow() {
-  if (cursesWindow != nullptr) werase(cursesWindow);
-}
-
 void refreshPageWindow() {
   if (cursesWindow != nullptr) wrefresh(cursesWindow);
 }

@@ -28,9 +28,6 @@ void writePageText(int line, int character, const std::string& text);
 // The colour pair of the next writes (the window's background attribute); nothing without colours.
 void useColourPair(int pair);
 
-// Clears the window.
-void erasePageWindow();
-
 // Shows what was written.
 void refreshPageWindow();
 

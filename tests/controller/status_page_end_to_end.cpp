@@ -163,6 +163,10 @@ TEST_F(statusPageEndToEnd, ATerminalBelowTheMinimumGetsTheMessageWhileTheServerS
 // How a test ends the server.
 enum class serverEnding { exitButton, sigterm };
 
+void PrintTo(serverEnding ending, std::ostream* stream) {
+  *stream << (ending == serverEnding::exitButton ? "the exit button" : "SIGTERM");
+}
+
 class statusPageEnding : public statusPageEndToEnd, public ::testing::WithParamInterface<serverEnding> {};
 
 TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
