@@ -9,6 +9,7 @@
 #include "controller/page_panes.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
+#include "controller/step_columns.h"
 #include "page_terminal.h"
 
 namespace {
@@ -125,6 +126,32 @@ TEST_F(statusPageDrawing, TheOperantSectionStandsBelowTheGrid) {
   EXPECT_EQ(screen.textAt(firstLine + 10, 141, 3), "-2 ");
   EXPECT_EQ(screen.textAt(firstLine + 2, 141, 5), "     ") << "an empty pair is not drawn";
   EXPECT_EQ(screen.textAt(36 + 4, 9, 6), " 0.125") << "input 1 in its pane row";
+}
+
+TEST_F(statusPageDrawing, TheStepsColumnsShowLevelsAndTracePoints) {
+  ASSERT_TRUE(openPage(fullLines, fullColumns));
+  const output_energy_levels levels = {{{0.5f, -0.25f}}, {{1.0f, 2.0f}, {3.0f, 4.0f}}};
+  drawValueColumns(levels, true);
+  drawValueColumns(levels, false);
+  ai::energy_trace_record trace;
+  trace.elements.resize(2);
+  ai::grow_trace_points(trace.elements[0].points_of(0), 2);
+  trace.elements[0].points_of(0)[0] = {ai::cell_value(1.0f, 1.0f), ai::cell_value(2.0f, 1.0f),
+                                      ai::cell_value(3.0f, 1.0f), 0.75f};
+  trace.elements[0].points_of(0)[1].e = -1.5f;
+  drawOperantColumns(trace, 0, 1, 0);
+  drawOperantColumns(trace, 5, 1, 0);
+  const screenCopy screen = closePage();
+
+  EXPECT_EQ(screen.textAt(15, 6, 10), std::string(10, ' ')) << "the previous step's columns skip cell 0";
+  EXPECT_EQ(screen.textAt(15, 27, 20), " 0.500000 -0.250000 ");
+  EXPECT_EQ(screen.textAt(36 + 16, 6, 20), " 3.000000  4.000000 ");
+  EXPECT_EQ(screen.textAt(36 + 16, 27, 20), " 3.000000  4.000000 ");
+  // Two records share the block: point 0 of two points on line 2 + 17, point 1 on line 2 + 13.
+  const int x = 10 * (4 * 2 + 1) + 73;
+  EXPECT_EQ(screen.textAt(19, x - 20, 40), " 3.000000  2.000000  1.000000  0.750000 ");
+  EXPECT_EQ(screen.textAt(15, x + 10, 10), "-1.500000 ");
+  EXPECT_EQ(screen.textAt(19, x + 20, 40), std::string(40, ' ')) << "the second record has no points";
 }
 
 TEST_F(statusPageDrawing, TextStopsAtTheWindowsEdgeWithoutWrapping) {
