@@ -128,6 +128,24 @@ TEST_F(statusPageDrawing, TheOperantSectionStandsBelowTheGrid) {
   EXPECT_EQ(screen.textAt(36 + 4, 9, 6), " 0.125") << "input 1 in its pane row";
 }
 
+TEST_F(statusPageDrawing, InputsAndOutputsBeyondTheGridsRowsStayOffTheOperantSection) {
+  // One pane row fits; the lines of a third pane row still lie inside the window.
+  ASSERT_TRUE(openPage(86, 200));
+  std::vector<ai::input_chart_point> inputs(3);
+  for (auto& input : inputs) input.input = ai::cell_value(0.5f, 1.0f);
+  std::vector<ai::output_state_record> outputs(3);
+  for (auto& output : outputs) output.reference = ai::cell_value(0.25f, 1.0f);
+  drawOperantSection(ai::energy_trace_record(), inputs, outputs, *pageGrid(), {0, 0});
+  const screenCopy screen = closePage();
+
+  EXPECT_EQ(screen.textAt(4, 9, 4), " 0.5") << "input 0 in the one pane row";
+  EXPECT_EQ(screen.textAt(4, 42, 5), " 0.25") << "output 0 beside it";
+  EXPECT_EQ(screen.textAt(36 + 4, 9, 7), " prefer") << "the operant label stays whole";
+  EXPECT_EQ(screen.textAt(36 + 4, 42, 5), "     ");
+  EXPECT_EQ(screen.textAt(72 + 4, 9, 4), "    ") << "input 2 is not drawn below the section";
+  EXPECT_EQ(screen.textAt(72 + 4, 42, 5), "     ");
+}
+
 TEST_F(statusPageDrawing, TheStepsColumnsShowLevelsAndTracePoints) {
   ASSERT_TRUE(openPage(fullLines, fullColumns));
   const output_energy_levels levels = {{{0.5f, -0.25f}}, {{1.0f, 2.0f}, {3.0f, 4.0f}}};
