@@ -1,6 +1,7 @@
 #include "controller/server_object.h"
 
 #include "controller/controller_globals.h"
+#include "controller/status_page_hooks.h"
 #include "controller/status_text.h"
 #include "values/numeric_helpers.h"
 
@@ -66,9 +67,11 @@ void MelvarisController_Server_base::beginStep() {
   simulator->setRemoteFlag();
 }
 
+// A display state lasts its steps and then until the page has shown it; without a page there is
+// nothing to wait for.
 bool MelvarisController_Server_base::displayStateHolds() {
   if (!isDisplayState(state)) return false;
-  if (displayCountdown > 0 || forceRedraw) {
+  if (displayCountdown > 0 || (forceRedraw && statusPage.installed())) {
     --displayCountdown;
     return true;
   }

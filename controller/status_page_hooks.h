@@ -22,6 +22,9 @@ struct statusPageHooks {
   void (*drawValueColumns)(MelvarisController_Server_base& server, bool before) = nullptr;
   // The trace points of probe `probe` of the energy trace record at a column and row block.
   void (*drawOperantColumns)(MelvarisController_Server_base& server, int probe, int columnBlock, int rowBlock) = nullptr;
+
+  // True when a page is there to be drawn.
+  bool installed() const { return drawStatusPage != nullptr; }
 };
 
 extern statusPageHooks statusPage;

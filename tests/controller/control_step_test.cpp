@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/controller_states.h"
+#include "controller/status_page_hooks.h"
 #include "server_fixture.h"
 
 namespace {
@@ -191,23 +192,38 @@ TEST_F(controlStep, TheExitButtonStopsTheServerAndTheStepStillSetsTheWheels) {
   EXPECT_TRUE(server->stepDone);
 }
 
-TEST_F(controlStep, ADisplayStateSkipsToTheTailUntilTheTenStepsAndARedrawHavePassed) {
+TEST_F(controlStep, ADisplayStateWithoutAPageLastsTheStepOfThePressAndTenMore) {
   step();
   pressFor1Step(learnButtonName);
   EXPECT_EQ(server->state, WAIT_FOR_START) << "learning mode is on already";
   pressFor1Step(predictButtonName);
   ASSERT_EQ(server->state, MODE_SWITCHING);
-  for (int display = 0; display < 11; ++display) {
+  for (int display = 0; display < 10; ++display) {
     step();
     EXPECT_EQ(server->state, MODE_SWITCHING) << display;
     EXPECT_EQ(simulator.statusTexts.size(), 4u) << "the step header and the tail only";
   }
-  int scrollX = 0;
-  int scrollY = 0;
-  server->redraw(&scrollX, &scrollY);
   step();
   EXPECT_NE(server->state, MODE_SWITCHING);
   EXPECT_GT(simulator.statusTexts.size(), 4u) << "the step went on to the network";
+}
+
+int pageDrawings = 0;
+void countDrawing(MelvarisController_Server_base&, int&, int&) { ++pageDrawings; }
+
+TEST_F(controlStep, WithAPageADisplayStateLastsUntilThePageHasBeenDrawn) {
+  statusPage.drawStatusPage = countDrawing;
+  step();
+  pressFor1Step(predictButtonName);
+  for (int display = 0; display < 12; ++display) step();
+  EXPECT_EQ(server->state, MODE_SWITCHING);
+  int scrollX = 0;
+  int scrollY = 0;
+  server->redraw(&scrollX, &scrollY);
+  server->redraw(&scrollX, &scrollY);
+  EXPECT_EQ(pageDrawings, 1) << "nothing changed between the two redraws";
+  step();
+  EXPECT_NE(server->state, MODE_SWITCHING);
 }
 
 TEST_F(controlStep, TheTestSeriesRowHasTwelveColumnsEndingInTheTurnTotal) {

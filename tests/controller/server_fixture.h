@@ -12,6 +12,7 @@
 
 #include "controller/controller_globals.h"
 #include "controller/server_object.h"
+#include "controller/status_page_hooks.h"
 #include "scripted_simulator.h"
 #include "syslib/mySemaphore.h"
 
@@ -42,6 +43,7 @@ class serverFixture : public testing::Test {
 
   void TearDown() override {
     delete server;
+    statusPage = statusPageHooks{};
     delete net_exist_semaphore;
     delete step_completion_semaphore;
     net_exist_semaphore = step_completion_semaphore = nullptr;
