@@ -13,6 +13,7 @@
 
 #include "controller/controller_globals.h"
 #include "controller/server_object.h"
+#include "persistence/network_file_bodies.h"
 #include "syslib/mySemaphore.h"
 #include "tests/controller/scripted_simulator.h"
 #include "tests/controller/server_process.h"
@@ -63,6 +64,7 @@ struct scratchDirectory {
 
 void BM_ServerOwnWorkPerStep(benchmark::State& state) {
   scratchDirectory scratch;
+  persistence::install_network_file_bodies();
   net_exist_semaphore = new mySemaphore("");
   step_completion_semaphore = new mySemaphore("");
   scriptedSimulator simulator;

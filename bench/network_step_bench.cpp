@@ -3,7 +3,7 @@
 // the annealer with the energy callback, the collections and the step end) and a step without a
 // decision, each on a network that has learned for 1,000 steps. Every step is timed on its own;
 // the counters give the median and the 99th percentile in milliseconds and, for the decision, the
-// network energy evaluations of one annealer run.
+// network energy evaluations of one annealer run; the classifiers the network holds at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "network/network_settings.h"
 #include "platform/sleep.h"
 #include "tests/network_object/controller_drive.h"
+#include "tests/network_object/network_state_walk.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void timed_steps(benchmark::State& state, Selects selects) {
         seconds.push_back(elapsed.count());
     }
     report_percentiles(state, seconds);
+    state.counters["classifiers"] = static_cast<double>(network_state_walk::digest_network().classifiers);
 }
 
 void decision_step(benchmark::State& state) {
@@ -86,8 +88,8 @@ void simulator_pacing(benchmark::State& state) {
     }
 }
 
-BENCHMARK(decision_step)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
-BENCHMARK(step_without_decision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(decision_step)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(step_without_decision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(simulator_pacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -69,6 +69,16 @@ bool manualCommandValue(const myMessage& command, std::int32_t& value) {
   return true;
 }
 
+// A manual command too short to carry its value changes nothing and is still completed.
+void handleManualMessage(myTcpSocket& socket, const myMessage& command) {
+  std::int32_t value = 0;
+  if (manualCommandValue(command, value)) {
+    handleManualCommand(*serverObject, socket, value);
+  } else {
+    sendCompletion(socket);
+  }
+}
+
 enum class sessionNext { nextCommand, end };
 
 // Acts on one command with "execSemaphore" held in `hold`, which command 4 gives back early.
@@ -82,13 +92,8 @@ sessionNext dispatch(myTcpSocket& socket, const myMessage& command, semaphoreHol
     return sessionNext::end;
   }
   if (serverObject == nullptr) return sessionNext::nextCommand;
-  std::int32_t value = 0;
   if (command.cmd_id == stepCommand) handleStepCommand(*serverObject, socket);
-  if (command.cmd_id == manualCommand && manualCommandValue(command, value)) {
-    handleManualCommand(*serverObject, socket, value);
-  } else if (command.cmd_id == manualCommand) {
-    sendCompletion(socket);
-  }
+  if (command.cmd_id == manualCommand) handleManualMessage(socket, command);
   return sessionNext::nextCommand;
 }
 

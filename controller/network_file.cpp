@@ -3,7 +3,6 @@
 #include <iostream>
 #include <mutex>
 
-#include "persistence/network_file.h"
 #include "syslib/server_globals.h"
 
 namespace {
@@ -18,10 +17,7 @@ void reportFailedSave(const std::string& fileName, const std::string& failure) {
 }  // namespace
 
 bool saveNetworkFile(ai::operant_network& network) {
-  const std::string fileName = network.get_file_name();
-  const persistence::save_outcome outcome = persistence::save_network_file(fileName);
-  if (!outcome.saved) reportFailedSave(fileName, outcome.failure);
+  const ai::network_save_outcome outcome = network.save_to_file(nullptr);
+  if (!outcome.saved) reportFailedSave(network.get_file_name(), outcome.failure);
   return outcome.saved;
 }
-
-bool loadNetworkFile(ai::operant_network& network) { return persistence::load_network_file(network.get_file_name()); }

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "controller/controller_globals.h"
-#include "controller/network_file.h"
 #include "controller/semaphore_hold.h"
 #include "memory/myFlexiSemaphore_instance.h"
 
@@ -23,6 +22,14 @@ constexpr std::size_t dataLogColumns = 3;
 constexpr std::int32_t chartedInputCount = 3;
 constexpr std::int32_t allOutputs = -1;
 
+// The loaded network's record of the target values it was trained towards, when it has an operant
+// element to hold it.
+const ai::cell_value* storedTargetSum() {
+  auto* operants = ai::operant_network::operant_cells;
+  if (operants == nullptr || operants->size() == 0) return nullptr;
+  return &operants->element_at(0)->previous_target;
+}
+
 void setNetworkParameters(ai::operant_network& network) {
   network.set_param(firstNetworkParameter, 0);
   network.set_param(secondNetworkParameter, 1);
@@ -37,10 +44,10 @@ void MelvarisController_Server_base::createOrLoadNet() {
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
   if (netObject == nullptr) netObject = new ai::operant_network();
   setNetworkParameters(*netObject);
-  const bool loaded = loadNetworkFile(*netObject);
+  const bool loaded = netObject->load_from_file(nullptr);
   netObject->reset_cell_histories();
   if (loaded) {
-    targetValue = bestTargetValue = ai::operant_network::get_operant_cells()->element_at(0)->previous_target.mean();
+    restoreTargetValue();
     inputSwitch1 = netObject->get_previous_input_value(inputSwitch1Input);
   } else {
     netObject->set_input_count(freshInputCount);
@@ -49,6 +56,11 @@ void MelvarisController_Server_base::createOrLoadNet() {
   }
   setNetworkParameters(*netObject);
   forceRedraw = true;
+}
+
+void MelvarisController_Server_base::restoreTargetValue() {
+  const ai::cell_value* stored = storedTargetSum();
+  if (stored != nullptr) targetValue = bestTargetValue = stored->mean();
 }
 
 void MelvarisController_Server_base::writeDataLogRow() {

@@ -136,6 +136,8 @@ class MelvarisController_Server_base : public Controller_Server {
   void feedOperantElement();
   void continueRecovery();
   void runNetworkPasses(const stepInputs& inputs, bool forced);
+  void runLearningPasses(bool forced);
+  void showPreviousEvaluation();
   void anneal();
   void showEnergyLevels();
   void sendPredictions();
@@ -144,6 +146,8 @@ class MelvarisController_Server_base : public Controller_Server {
   void endStep();
 
   float recordAction(int action);
+  // After a load: the target value the network was trained towards becomes the target and its best.
+  void restoreTargetValue();
   void writeDataLogRow();
   // Runs `draw` of the page, when it has one, with "net_exist_semaphore" held.
   template <class Draw>

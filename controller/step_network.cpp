@@ -40,6 +40,8 @@ constexpr namedAction predictedActions[] = {
     {STOP, "\r\nSTOP = %f"},           {WAIT_FOR_START, "\r\nWAIT_FOR_START = %f"},
 };
 
+bool pageDrawsColumns() { return statusPage.drawOperantColumns != nullptr && statusPage.drawValueColumns != nullptr; }
+
 int actionChosenBy(float value) {
   if (value < turnLeftBelow) return TURN_LEFT;
   if (value > turnRightAbove) return TURN_RIGHT;
@@ -63,22 +65,9 @@ void MelvarisController_Server_base::runNetworkPasses(const stepInputs& inputs, 
   stepHistory.push(inputs);
   netObject->write_inputs<stepInputCount>(stepHistory.newest().data());
   netObject->run_step();
-  if (statusPage.drawOperantColumns != nullptr && statusPage.drawValueColumns != nullptr) {
-    drawOnPage([this] {
-      const traceColumns& previous = previousFinalEvaluation;
-      statusPage.drawOperantColumns(*this, previous.probe, previous.columnBlock, previous.rowBlock);
-      statusPage.drawValueColumns(*this, true);
-    });
-  }
+  showPreviousEvaluation();
   if (learnMode == learningMode || forced) {
-    if (newActionDue) netObject->learn_step();
-    netObject->update_cells();
-    if (forced) {
-      newActionDue = true;
-      recordAction(state);
-    } else if (newActionDue) {
-      anneal();
-    }
+    runLearningPasses(forced);
   } else {
     netObject->update_cells();
     if (newActionDue) anneal();
@@ -86,14 +75,36 @@ void MelvarisController_Server_base::runNetworkPasses(const stepInputs& inputs, 
   showEnergyLevels();
 }
 
+// Learning mode, or an action forced by hand, which the network learns from as if it had chosen it.
+void MelvarisController_Server_base::runLearningPasses(bool forced) {
+  if (newActionDue) netObject->learn_step();
+  netObject->update_cells();
+  if (forced) {
+    newActionDue = true;
+    recordAction(state);
+  } else if (newActionDue) {
+    anneal();
+  }
+}
+
 void MelvarisController_Server_base::anneal() {
   using namespace boost::placeholders;
   netObject->anneal_inputs(&operantStates, boost::bind(&MelvarisController_Server_base::deadZoneValue, this, _1, _2));
 }
 
+// The previous step's final evaluation, before this step's passes replace it.
+void MelvarisController_Server_base::showPreviousEvaluation() {
+  if (!pageDrawsColumns()) return;
+  drawOnPage([this] {
+    const traceColumns& previous = previousFinalEvaluation;
+    statusPage.drawOperantColumns(*this, previous.probe, previous.columnBlock, previous.rowBlock);
+    statusPage.drawValueColumns(*this, true);
+  });
+}
+
 void MelvarisController_Server_base::showEnergyLevels() {
   netObject->collect_output_energy_levels(outputEnergyLevels);
-  if (statusPage.drawOperantColumns == nullptr || statusPage.drawValueColumns == nullptr) return;
+  if (!pageDrawsColumns()) return;
   drawOnPage([this] {
     statusPage.drawValueColumns(*this, false);
     for (const traceColumns& columns : evaluationsAfterPasses) {

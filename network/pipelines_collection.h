@@ -2,10 +2,16 @@
 // The network frame `ai::pipelines_collection`: the collection that every cell coordinate names.
 // It holds the pipeline tags, the class-wide static cell containers with the value transfer over
 // them, and the structure name that the network's file name carries; the network classes derive
-// from it. Its first two virtual slots make and release the containers.
+// from it. Its first two virtual slots make and release the containers; the next four are the two
+// passes of the network file, saving and loading, which only the network class itself supplies.
 
 #include "network/pipeline_coordinates.h"
 #include "network/value_transfer.h"
+
+namespace boost::archive {
+class binary_oarchive;
+class binary_iarchive;
+}  // namespace boost::archive
 
 namespace ai {
 
@@ -21,6 +27,13 @@ public:
     virtual void create_containers() { static_cell_containers::create_containers(); }
     // Releases every container that exists and nulls its pointer.
     virtual void destroy_containers() { static_cell_containers::destroy_containers(); }
+
+    // The network file's first pass (the cells by value) and second pass (the links between them),
+    // written to or read from one archive; the version is not read.
+    virtual void save_cells(boost::archive::binary_oarchive& ar, unsigned version) = 0;
+    virtual void load_cells(boost::archive::binary_iarchive& ar, unsigned version) = 0;
+    virtual void save_cell_links(boost::archive::binary_oarchive& ar, unsigned version) = 0;
+    virtual void load_cell_links(boost::archive::binary_iarchive& ar, unsigned version) = 0;
 
 protected:
     pipelines_collection() = default;

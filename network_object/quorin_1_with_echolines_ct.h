@@ -37,11 +37,13 @@ public:
     // "net_c_", params[0], "_", params[1], "_", the digit 4, the structure name, ".dat".
     std::string get_file_name() const override;
 
-    // Hands the parameters to the cells of the input elements (slot 11). REQUIRES: the caller
-    // holds the network lock.
+    // Hands the parameters to every cell (slot 11); no cell of this structure keeps one.
+    // REQUIRES: the caller holds the network lock.
     virtual void propagate_params();
     // Empties the histories of the input elements under the network lock (slot 12).
     virtual void reset_cell_histories();
+    // `load_from_file` (name), then `reset_cell_histories` when `reset` is set; the load's result.
+    bool load_from_file_and_reset(const char* name, bool reset);
 
     std::int32_t params[network_param_count];
 

@@ -1,11 +1,17 @@
 // Loading the network file. The only translation unit that instantiates the archive forms for
 // reading.
+// The archive's class description comes first (see archive_type_info.h).
+#include "persistence/archive_type_info.h"
+
+#include <algorithm>
+#include <cstring>
 #include <istream>
-#include <iterator>
+#include <string>
 #include <utility>
 
 #include <boost/archive/binary_iarchive.hpp>
 
+#include "network/pipelines_collection.h"
 #include "network_object/network_lock_hold.h"
 #include "persistence/allocation_mode_scopes.h"
 #include "persistence/byte_buffers.h"
@@ -48,12 +54,52 @@ void forget_containers() noexcept {
     static_cell_containers::operant_cells = nullptr;
 }
 
-bool read_both_passes(byte_source& source) {
+// The archive's signature as its header holds it: the length as a std::size_t, then the characters.
+// The header is checked here because the archive would size a string by whatever length it finds.
+bool begins_with_archive_signature(const std::vector<char>& bytes) {
+    const std::string signature = boost::archive::BOOST_ARCHIVE_SIGNATURE();
+    const std::size_t length = signature.size();
+    std::vector<char> prefix(sizeof(length));
+    std::memcpy(prefix.data(), &length, sizeof(length));
+    prefix.insert(prefix.end(), signature.begin(), signature.end());
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+void read_both_passes(ai::PC& network, byte_source& source) {
     std::istream stream(&source);
     boost::archive::binary_iarchive ar(stream, archive_flags);
-    load_cells(ar, every_version);
-    load_cell_links(ar, every_version);
-    return true;
+    network.load_cells(ar, every_version);
+    network.load_cell_links(ar, every_version);
+}
+
+// Reads the network that `bytes` hold into the four container pointers. Returns false, with the
+// pointers null and everything the archive made freed, when the bytes are damaged.
+bool read_network(ai::PC& network, std::vector<char> bytes) {
+    byte_source source(std::move(bytes));
+    load_session session(source);
+    load_allocation_mode allocation;
+    try {
+        read_both_passes(network, source);
+        return true;
+    } catch (const std::exception&) {
+        forget_containers();
+        session.release_created();
+        return false;
+    }
+}
+
+// Everything `stream` holds from its position on, read a chunk at a time.
+std::vector<char> remaining_bytes(std::istream& stream) {
+    constexpr std::size_t chunk_bytes = 1 << 16;
+    std::vector<char> bytes;
+    std::size_t filled = 0;
+    while (stream) {
+        bytes.resize(filled + chunk_bytes);
+        stream.read(bytes.data() + filled, static_cast<std::streamsize>(chunk_bytes));
+        filled += static_cast<std::size_t>(stream.gcount());
+    }
+    bytes.resize(filled);
+    return bytes;
 }
 
 }  // namespace
@@ -69,25 +115,18 @@ void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
     link_walker<boost::archive::binary_iarchive>(ar).walk_roots();
 }
 
-bool load_network_from_bytes(std::vector<char> bytes) {
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
     ai::network_lock_hold lock;
-    ai::static_cell_containers::destroy_containers();
-    byte_source source(std::move(bytes));
-    load_session session(source);
-    load_allocation_mode allocation;
-    try {
-        return read_both_passes(source);
-    } catch (const std::exception&) {
-        forget_containers();
-        session.release_created();
+    network.destroy_containers();
+    if (begins_with_archive_signature(bytes) && read_network(network, std::move(bytes))) {
+        return true;
     }
-    ai::static_cell_containers::create_containers();
+    network.create_containers();
     return false;
 }
 
-bool load_network_from_stream(std::istream& stream) {
-    std::vector<char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    return load_network_from_bytes(std::move(bytes));
+bool load_network_from_stream(ai::PC& network, std::istream& stream) {
+    return load_network_from_bytes(network, remaining_bytes(stream));
 }
 
 }  // namespace persistence

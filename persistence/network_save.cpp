@@ -1,11 +1,15 @@
 // Saving the network file. The only translation unit that instantiates the archive forms for
 // writing.
+// The archive's class description comes first (see archive_type_info.h).
+#include "persistence/archive_type_info.h"
+
 #include <ostream>
 #include <stdexcept>
 
 #include <boost/archive/binary_oarchive.hpp>
 
 #include "persistence/allocation_mode_scopes.h"
+#include "network/pipelines_collection.h"
 #include "persistence/cell_forms.h"
 #include "persistence/link_walkers.h"
 #include "persistence/network_passes.h"
@@ -49,11 +53,11 @@ void save_cell_links(boost::archive::binary_oarchive& ar, unsigned) {
     link_walker<boost::archive::binary_oarchive>(ar).walk_roots();
 }
 
-void save_network_to_stream(std::ostream& stream) {
+void save_network_to_stream(ai::PC& network, std::ostream& stream) {
     pool_mode_reset pool_mode;
     boost::archive::binary_oarchive ar(stream, archive_flags);
-    save_cells(ar, every_version);
-    save_cell_links(ar, every_version);
+    network.save_cells(ar, every_version);
+    network.save_cell_links(ar, every_version);
 }
 
 }  // namespace persistence

@@ -8,9 +8,11 @@
 #include "controller/server_lifecycle.h"
 #include "controller/server_object.h"
 #include "memory/memory_manager.h"
+#include "persistence/network_file_bodies.h"
 
 int main() {
   memory_manager::startup();
+  persistence::install_network_file_bodies();
   serverCallbacks.createServer = createServer;
   serverCallbacks.initServerCallback = initServerCallback;
   installFatalExitHooks();

@@ -272,3 +272,32 @@ TEST_F(controlStep, ASaveThatCannotWriteTheFileIsReportedAndTheStepGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(controlStep, ALoadSetsTheTargetValueAndItsBestToTheNetworksStoredTargetEvenWhenLower) {
+  step();
+  pressFor1Step(saveButtonName);
+  ASSERT_EQ(server->state, NET_SAVED);
+  server->targetValue = server->bestTargetValue = 0.5f;
+  server->inputSwitch1 = 0.75f;
+  pressFor1Step(loadButtonName);
+  EXPECT_EQ(server->state, NET_LOADED);
+  const float stored = ai::operant_network::operant_cells->element_at(0)->previous_target.mean();
+  EXPECT_LT(stored, 0.5f);
+  EXPECT_EQ(server->targetValue, stored);
+  EXPECT_EQ(server->bestTargetValue, stored);
+  EXPECT_NE(server->inputSwitch1, 0.75f) << "the first input switch comes from the network";
+}
+
+TEST_F(controlStep, ALoadWithoutAFileKeepsTheTargetValuesAndAFreshNetwork) {
+  step();
+  server->targetValue = server->bestTargetValue = 0.5f;
+  pressFor1Step(loadButtonName);
+  EXPECT_EQ(server->state, NET_LOADED);
+  EXPECT_EQ(server->targetValue, 0.5f);
+  EXPECT_EQ(ai::operant_network::operant_inputs->size(), 3);
+  EXPECT_EQ(ai::operant_network::operant_outputs->size(), 1);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,14 +74,19 @@ std::string lastLineOf(const std::string& text) {
 
 class serverEndToEnd : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(server.connect(simulator)) << "the server never listened"; }
+  void SetUp() override {
+    simulatorStandIn probe;
+    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY);
+    ASSERT_TRUE(server->connect(simulator)) << "the server never listened";
+  }
 
   // Steps until the step counter has passed the waiting steps.
   void stepPastTheStart() {
     for (int step = 0; step < 10; ++step) ASSERT_TRUE(simulator.step().completed);
   }
 
-  serverProcess server{MELVARIS_SERVER_BINARY};
+  std::unique_ptr<serverProcess> server;
   simulatorStandIn simulator;
 };
 
@@ -101,7 +107,7 @@ TEST_F(serverEndToEnd, AStepBeforeStep10WaitsAndOneAfterItAsksTheNetwork) {
 
 TEST_F(serverEndToEnd, EveryDataLogRowHoldsThreeOutputValues) {
   for (int step = 0; step < 12; ++step) simulator.step();
-  std::istringstream log(server.fileText("melvaris_controller.data"));
+  std::istringstream log(server->fileText("melvaris_controller.data"));
   std::string line;
   int rows = 0;
   while (std::getline(log, line)) {
@@ -119,7 +125,7 @@ TEST_F(serverEndToEnd, ASavePressWritesTheNetworkFileAndTheDisplayStepsSkipToThe
   const simulatorStandIn::exchange press = simulator.step();
   const std::vector<std::int32_t> saveActs = {3, 4, 3, 4, 3, 4};
   EXPECT_EQ(commandsOf(press), joined({stepHeader, saveActs, stepTail}));
-  EXPECT_FALSE(server.fileText(networkFile).empty());
+  EXPECT_FALSE(server->fileText(networkFile).empty());
   for (int display = 0; display < 10; ++display) {
     const simulatorStandIn::exchange held = simulator.step();
     EXPECT_EQ(commandsOf(held), joined({stepHeader, allButtonsRead, stepTail}));
@@ -132,25 +138,25 @@ TEST_F(serverEndToEnd, ALoadPressReadsTheSavedNetworkAndServingGoesOn) {
   simulator.pressed[saveButton] = true;
   simulator.step();
   simulator.pressed[saveButton] = false;
-  const std::string saved = server.fileText(networkFile);
+  const std::string saved = server->fileText(networkFile);
   ASSERT_FALSE(saved.empty());
   simulator.pressed[loadButton] = true;
   const simulatorStandIn::exchange press = simulator.step();
   const std::vector<std::int32_t> loadActs = {3, 4, 3, 4};
   EXPECT_EQ(commandsOf(press), joined({stepHeader, loadActs, stepTail}));
   EXPECT_TRUE(simulator.step().completed);
-  EXPECT_EQ(server.fileText(networkFile), saved);
+  EXPECT_EQ(server->fileText(networkFile), saved);
 }
 
 TEST_F(serverEndToEnd, ADamagedNetworkFileLoadedByTheButtonLeavesAFreshNetworkAndTheFileAlone) {
   const std::string damaged = "not a network file at all";
-  std::ofstream(server.path(networkFile), std::ios::binary) << damaged;
+  std::ofstream(server->path(networkFile), std::ios::binary) << damaged;
   stepPastTheStart();
   simulator.pressed[loadButton] = true;
   EXPECT_TRUE(simulator.step().completed);
   simulator.pressed[loadButton] = false;
   for (int step = 0; step < 3; ++step) EXPECT_TRUE(simulator.step().completed);
-  EXPECT_EQ(server.fileText(networkFile), damaged);
+  EXPECT_EQ(server->fileText(networkFile), damaged);
 }
 
 TEST_F(serverEndToEnd, ManualCommand9TurnsRightThenRecoversFor15Steps) {
@@ -177,12 +183,23 @@ TEST_F(serverEndToEnd, ManualCommand9TurnsRightThenRecoversFor15Steps) {
   EXPECT_EQ(commandsOf(decision), joined({stepHeader, allButtonsRead, valueUpdates, predictionsText, stepTail}));
 }
 
+TEST_F(serverEndToEnd, AnUnknownCommandIsOnlyAcknowledgedAndAShortManualCommandIsStillCompleted) {
+  writeFrame(simulator.descriptor(), 15, std::string("\x09\x00", 2));
+  EXPECT_EQ(readFrame(simulator.descriptor()).command, 2);
+  EXPECT_EQ(readFrame(simulator.descriptor()).command, 25);
+  writeFrame(simulator.descriptor(), 99, "xyz");
+  const simulatorStandIn::exchange step = simulator.step();
+  EXPECT_TRUE(step.acknowledged);
+  EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}))
+      << "a completion of the unknown command would have ended the step's exchange early";
+}
+
 TEST_F(serverEndToEnd, AWrongReplyEndsThatClientAndTheNextOneIsServed) {
   simulator.wrongReplyFor = exitButton;
   EXPECT_FALSE(simulator.step().completed);
   EXPECT_TRUE(simulator.serverClosedConnection());
   simulatorStandIn next;
-  ASSERT_TRUE(server.connect(next));
+  ASSERT_TRUE(server->connect(next));
   const simulatorStandIn::exchange step = next.step();
   EXPECT_TRUE(step.completed);
   EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}));
@@ -194,7 +211,7 @@ TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
   readFrame(simulator.descriptor());
   simulator.disconnect();
   simulatorStandIn next;
-  ASSERT_TRUE(server.connect(next));
+  ASSERT_TRUE(server->connect(next));
   EXPECT_TRUE(next.step().completed);
 }
 
@@ -204,19 +221,19 @@ TEST_F(serverEndToEnd, AFrameOutOfBoundsEndsThatConnectionOnly) {
   writeBytes(simulator.descriptor(), header);
   EXPECT_TRUE(simulator.serverClosedConnection());
   simulatorStandIn next;
-  ASSERT_TRUE(server.connect(next));
+  ASSERT_TRUE(server->connect(next));
   EXPECT_TRUE(next.step().completed);
 }
 
 TEST_F(serverEndToEnd, TwoSimulatorsConnectedAtOnceAreServedInTurn) {
   simulatorStandIn second;
-  ASSERT_TRUE(server.connect(second));
+  ASSERT_TRUE(server->connect(second));
   second.stepCounter = 1;
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(simulator.step().completed);
     EXPECT_TRUE(second.step().completed);
   }
-  const std::string log = server.fileText("server.log");
+  const std::string log = server->fileText("server.log");
   EXPECT_NE(log.find("-0] is connected!"), std::string::npos);
   EXPECT_NE(log.find("-1] is connected!"), std::string::npos);
 }
@@ -227,23 +244,23 @@ TEST_F(serverEndToEnd, Command4ThenANewConnectionStartsAtStep0) {
   EXPECT_TRUE(simulator.closeCommand());
   EXPECT_TRUE(simulator.serverClosedConnection());
   simulatorStandIn next;
-  ASSERT_TRUE(server.connect(next));
+  ASSERT_TRUE(server->connect(next));
   next.stepCounter = 500;
   EXPECT_EQ(statusTextsOf(next.step()).front(), std::string("--> step nr: 0\0", 15));
 }
 
 TEST_F(serverEndToEnd, FiftyConnectionsOpenedAndClosedLeaveTheDescriptorsAsTheyWere) {
   simulator.step();
-  const int before = server.openDescriptors();
+  const int before = server->openDescriptors();
   for (int connection = 0; connection < 50; ++connection) {
     simulatorStandIn passing;
-    ASSERT_TRUE(server.connect(passing));
+    ASSERT_TRUE(server->connect(passing));
   }
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (server.openDescriptors() != before && std::chrono::steady_clock::now() < deadline) {
+  while (server->openDescriptors() != before && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(server.openDescriptors(), before);
+  EXPECT_EQ(server->openDescriptors(), before);
   EXPECT_TRUE(simulator.step().completed);
 }
 
@@ -252,19 +269,19 @@ TEST_F(serverEndToEnd, TheExitButtonEndsTheProcessWithCode0Within5Seconds) {
   const simulatorStandIn::exchange last = simulator.step();
   EXPECT_TRUE(last.completed);
   EXPECT_EQ(velocitiesOf(last).size(), 4u);
-  EXPECT_EQ(server.waitForExit(5s), 0);
+  EXPECT_EQ(server->waitForExit(5s), 0);
 }
 
 class serverSignals : public serverEndToEnd, public testing::WithParamInterface<int> {};
 
 TEST_P(serverSignals, EndTheProcessWithCode0AndEveryLogClosedWithItsTrailer) {
   simulator.step();
-  server.signal(GetParam());
-  EXPECT_EQ(server.waitForExit(5s), 0);
-  const std::string testSeries = server.fileStartingWith("testseries ");
+  server->signal(GetParam());
+  EXPECT_EQ(server->waitForExit(5s), 0);
+  const std::string testSeries = server->fileStartingWith("testseries ");
   ASSERT_FALSE(testSeries.empty());
   for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"), testSeries}) {
-    EXPECT_EQ(lastLineOf(server.fileText(log)).rfind("Execution time: ", 0), 0u) << log;
+    EXPECT_EQ(lastLineOf(server->fileText(log)).rfind("Execution time: ", 0), 0u) << log;
   }
 }
 

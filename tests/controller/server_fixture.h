@@ -12,6 +12,7 @@
 
 #include "controller/controller_globals.h"
 #include "controller/server_object.h"
+#include "persistence/network_file_bodies.h"
 #include "controller/status_page_hooks.h"
 #include "scripted_simulator.h"
 #include "syslib/mySemaphore.h"
@@ -29,7 +30,8 @@ class serverFixture : public testing::Test {
     directory = mkdtemp(pattern);
     previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(directory);
-    net_exist_semaphore = new mySemaphore("");
+    persistence::install_network_file_bodies();
+  net_exist_semaphore = new mySemaphore("");
     step_completion_semaphore = new mySemaphore("");
     for (bool& button : previousButtons) button = true;
     recoveryCountdown = -1;

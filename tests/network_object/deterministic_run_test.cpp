@@ -27,7 +27,7 @@ run_result drive_once() {
 
 // The digest of the final state of the scripted run. A change of the network's numbers changes it;
 // the commit that changes them says why.
-constexpr std::uint64_t expected_digest = 0xf523b335bcb307ddull;
+constexpr std::uint64_t expected_digest = 0x812cc2869d837d26ull;
 
 TEST(deterministic_run, two_runs_agree_bit_for_bit_store_only_finite_values_and_learn) {
     const run_result first = drive_once();

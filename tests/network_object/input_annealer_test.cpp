@@ -24,6 +24,13 @@ float valley_at_0_6(const std::vector<output>& outputs) {
 
 float flat(const std::vector<output>&) { return 1.0f; }
 
+// Two valleys at 0.6, the second ten times as steep.
+float shallow_and_steep_valleys(const std::vector<output>& outputs) {
+    const float d0 = outputs[0].value - 0.6f;
+    const float d1 = outputs[1].value - 0.6f;
+    return d0 * d0 + 10.0f * d1 * d1;
+}
+
 float identity(float v, int) { return v; }
 
 struct annealer_run {
@@ -130,6 +137,16 @@ TEST(input_annealer, a_refined_output_keeps_the_value_of_its_best_estimate) {
     run.run();
     EXPECT_GE(run.network.outputs()[0].levels->base_value, insightful_net__anneal_min_base_energy);
     EXPECT_NE(run.network.outputs()[0].value, 0.0f);
+}
+
+TEST(input_annealer, only_the_output_with_the_smallest_estimate_keeps_its_choice) {
+    annealer_run run(2, shallow_and_steep_valleys);
+    run.network.outputs()[0].previous = -0.25f;
+    run.network.outputs()[1].previous = -0.25f;
+    run.run();
+    EXPECT_EQ(run.callback_calls, 2 * insightful_net__anneal_trials) << "both outputs are refined";
+    EXPECT_NE(run.network.outputs()[0].value, 0.0f);
+    EXPECT_EQ(run.network.outputs()[1].value, 0.0f) << "the steep valley's estimate from -0.25 stays higher";
 }
 
 TEST(input_annealer, the_same_seed_gives_the_same_choice) {

@@ -142,8 +142,7 @@ void fill_operant_element(ai::operant_element& element, value_counter& values) {
 
 ai::association_array_splitter& busy_splitter() { return containers::discriminant_cells->cells[0][0][0][0][1]; }
 
-void build_learned_network() {
-    containers::create_containers();
+void fill_learned_network() {
     containers::resize_input_cells(3);
     containers::resize_output_cells(1);
     containers::init_operant_cell();

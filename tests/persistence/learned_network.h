@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
+#include <gtest/gtest.h>
+
 #include "network/cell_containers.h"
+#include "network_object/operant_quorin1_with_echolines_ct.h"
+#include "persistence/network_file_bodies.h"
 
 namespace persistence_test {
 
@@ -22,10 +26,21 @@ inline std::int32_t long_value_list_length() {
     return ai::operant_input_energy_level_struct::value_list::capacity + 5;
 }
 
-// Fresh containers holding the learned network. REQUIRES: the containers do not exist.
-void build_learned_network();
+// Fills the network's empty containers with the learned network.
+void fill_learned_network();
 
 // The splitter [0][0][0][0][1] of the association array, which holds the long classifier list.
 ai::association_array_splitter& busy_splitter();
+
+// A network object holding the learned network, with this folder's network file installed.
+class learned_network_test : public testing::Test {
+protected:
+    learned_network_test() {
+        persistence::install_network_file_bodies();
+        fill_learned_network();
+    }
+
+    ai::operant_network net;
+};
 
 }  // namespace persistence_test

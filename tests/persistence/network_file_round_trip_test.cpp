@@ -13,20 +13,16 @@ namespace {
 
 using persistence_test::containers;
 
-class network_file_round_trip : public testing::Test {
-protected:
-    void SetUp() override { persistence_test::build_learned_network(); }
-    void TearDown() override { containers::destroy_containers(); }
-};
+using network_file_round_trip = persistence_test::learned_network_test;
 
 TEST_F(network_file_round_trip, saving_twice_gives_identical_bytes) {
-    EXPECT_EQ(persistence_test::saved_bytes(), persistence_test::saved_bytes());
+    EXPECT_EQ(persistence_test::saved_bytes(net), persistence_test::saved_bytes(net));
 }
 
 TEST_F(network_file_round_trip, a_loaded_network_saves_to_the_bytes_it_was_loaded_from) {
-    const std::vector<char> bytes = persistence_test::saved_bytes();
-    ASSERT_TRUE(persistence::load_network_from_bytes(bytes));
-    EXPECT_EQ(persistence_test::saved_bytes(), bytes);
+    const std::vector<char> bytes = persistence_test::saved_bytes(net);
+    ASSERT_TRUE(persistence::load_network_from_bytes(net, bytes));
+    EXPECT_EQ(persistence_test::saved_bytes(net), bytes);
 }
 
 }  // namespace

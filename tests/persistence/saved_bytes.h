@@ -4,15 +4,16 @@
 #include <ostream>
 #include <vector>
 
+#include "network/pipelines_collection.h"
 #include "persistence/byte_buffers.h"
 #include "persistence/network_stream.h"
 
 namespace persistence_test {
 
-inline std::vector<char> saved_bytes() {
+inline std::vector<char> saved_bytes(ai::PC& network) {
     persistence::byte_sink sink;
     std::ostream stream(&sink);
-    persistence::save_network_to_stream(stream);
+    persistence::save_network_to_stream(network, stream);
     return sink.bytes();
 }
 
