@@ -66,6 +66,8 @@ class statusPageEndToEnd : public ::testing::Test {
   // Starts the server in a terminal of the given size. The shell records the server's process id
   // and, after it ended, its exit code and the terminal's modes.
   void startServer(int columns, int lines) {
+    simulatorStandIn probe;
+    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
     const std::string command = std::string("sh -c 'echo $$ > server_pid; exec ") + MELVARIS_SERVER_BINARY +
                                 "'; echo $? > server_exit_code; stty -a > terminal_modes; exec sleep 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
