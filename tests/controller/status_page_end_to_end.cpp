@@ -112,8 +112,8 @@ class statusPageEndToEnd : public ::testing::Test {
 };
 
 TEST_F(statusPageEndToEnd, TheHeaderShowsTheStepAndTheModeAndThePanesAreLabelled) {
-  startServer(fullColumns, fullLines);
-  runSteps(3);
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
   EXPECT_TRUE(terminal->waitForScreen(
       [](const auto& screen) {
         return lineStartsWith(screen, headerLine, "step: 2 complete") &&
@@ -129,8 +129,8 @@ TEST_F(statusPageEndToEnd, TheHeaderShowsTheStepAndTheModeAndThePanesAreLabelled
 }
 
 TEST_F(statusPageEndToEnd, ArrowsAndPageKeysMoveTheRowsShown) {
-  startServer(fullColumns, fullLines);
-  runSteps(2);
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
   const struct {
     const char* key;
     const char* topRow;
@@ -144,18 +144,18 @@ TEST_F(statusPageEndToEnd, ArrowsAndPageKeysMoveTheRowsShown) {
 }
 
 TEST_F(statusPageEndToEnd, ASavePressShowsTheDisplayState) {
-  startServer(fullColumns, fullLines);
-  runSteps(2);
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
   simulator.pressed[saveButtonName] = true;
-  runSteps(1);
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
   EXPECT_TRUE(terminal->waitForScreen(
       [](const auto& screen) { return screen.size() > headerLine && screen[headerLine].find("NET SAVED") == 50; },
       screenPatience));
 }
 
 TEST_F(statusPageEndToEnd, ATerminalBelowTheMinimumGetsTheMessageWhileTheServerServes) {
-  startServer(smallColumns, smallLines);
-  runSteps(3);
+  ASSERT_NO_FATAL_FAILURE(startServer(smallColumns, smallLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
   EXPECT_TRUE(terminal->waitForScreen(
       [](const auto& screen) { return screenHas(screen, "nnestunud luua minimaalse suurusega akent"); },
       screenPatience));
@@ -172,13 +172,13 @@ void PrintTo(serverEnding ending, std::ostream* stream) {
 class statusPageEnding : public statusPageEndToEnd, public ::testing::WithParamInterface<serverEnding> {};
 
 TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
-  startServer(fullColumns, fullLines);
-  runSteps(2);
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
   ASSERT_TRUE(terminal->waitForScreen(
       [](const auto& screen) { return lineStartsWith(screen, headerLine, "step: "); }, screenPatience));
   if (GetParam() == serverEnding::exitButton) {
     simulator.pressed[exitButtonName] = true;
-    runSteps(1);
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
     simulator.disconnect();
   } else {
     kill(serverPid(), SIGTERM);
