@@ -4,6 +4,7 @@
 // Aims: own work median <= 0.5 ms and 99th percentile <= 2 ms; over loopback median <= 3 ms.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,13 @@ using clockType = std::chrono::steady_clock;
 
 double millisecondsSince(clockType::time_point start) {
   return std::chrono::duration<double, std::milli>(clockType::now() - start).count();
+}
+
+// The calling thread's processor time, which other processes' load does not inflate.
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double fraction) {
@@ -69,6 +77,7 @@ void BM_ServerOwnWorkPerStep(benchmark::State& state) {
   step_completion_semaphore = new mySemaphore("");
   scriptedSimulator simulator;
   std::vector<double> stepMs;
+  std::vector<double> stepCpuMs;
   for (auto _ : state) {
     auto* server = new MelvarisController_Server();
     server->useSimulator(simulator);
@@ -77,12 +86,16 @@ void BM_ServerOwnWorkPerStep(benchmark::State& state) {
     for (int step = 0; step < measuredSteps; ++step) {
       simulator.nextStep();
       const auto start = clockType::now();
+      const double cpuStart = threadCpuMilliseconds();
       server->step();
+      stepCpuMs.push_back(threadCpuMilliseconds() - cpuStart);
       stepMs.push_back(millisecondsSince(start));
     }
     delete server;
   }
   report(state, stepMs, aimOwnWorkMedianMs, aimOwnWorkP99Ms);
+  state.counters["cpu_median_ms"] = percentile(stepCpuMs, 0.5);
+  state.counters["cpu_p99_ms"] = percentile(stepCpuMs, 0.99);
   delete net_exist_semaphore;
   delete step_completion_semaphore;
 }

@@ -79,6 +79,10 @@ class MelvarisController_Server_base : public Controller_Server {
   // The energy callback of the annealer: `value` outside the dead zone ±0.25, else 0.
   float deadZoneValue(float value, int index);
 
+  // The values of learnMode.
+  static constexpr int learningMode = 1;
+  static constexpr int predictionMode = 0;
+
   // How far a manual command and the bonus of a right turn move targetValue.
   static constexpr float targetValueStep = 0.01f;
 
@@ -99,7 +103,7 @@ class MelvarisController_Server_base : public Controller_Server {
   std::vector<std::vector<ai::energy_level_entry>> outputEnergyLevels;
   // The page must be drawn at the next chance; the page clears it.
   std::atomic<bool> forceRedraw{true};
-  int learnMode = 1;
+  int learnMode = learningMode;
   int displayCountdown = 0;
   int pendingCommand = -1;
   ai::CHART_DATA_STRUCT_A pageBuffer;

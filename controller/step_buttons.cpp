@@ -7,15 +7,14 @@ namespace {
 
 // Steps that a display state lasts after the step of the press, at the least.
 constexpr int displaySteps = 10;
-constexpr int learningMode = 1;
-constexpr int predictionMode = 0;
 
 const char* const buttonNames[buttonCount] = {
-    "melvaris_scene.robot1.button_exit.click",    "melvaris_scene.robot1.button_load.click",
-    "melvaris_scene.robot1.button_save.click",    "melvaris_scene.robot1.button_predict.click",
+    "melvaris_scene.robot1.button_exit.click",
+    "melvaris_scene.robot1.button_load.click",
+    "melvaris_scene.robot1.button_save.click",
+    "melvaris_scene.robot1.button_predict.click",
     "melvaris_scene.robot1.button_learn.click",
 };
-
 
 }  // namespace
 

@@ -17,7 +17,6 @@ constexpr float turnEndLevel = 0.28f;
 constexpr float actionValueBound = 1.0f;
 // The output that carries the action's value.
 constexpr std::int32_t actionOutput = 0;
-constexpr int learningMode = 1;
 
 // The probes of the energy trace drawn after the passes: probe, column block, row block.
 struct traceColumns {

@@ -53,6 +53,7 @@ void operant_quorin1_with_echolines_ct<Collection>::learn_associations() {
 
 template <class Collection>
 void operant_quorin1_with_echolines_ct<Collection>::select_outputs() {
+    set_network_float_environment();
     Collection::operant_outputs->for_each_element(
         [](output_cell& cell) { classify_output_with_reference(cell, cell.value); });
     Collection::operant_inputs->for_each_element(

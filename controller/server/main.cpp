@@ -19,6 +19,7 @@ int main() {
   installStatusPage();
   platform::install_console_handler(consoleCtrlHandler);
   runServer();
+  holdWhileFatalExitEnds();
   threadCount = threadCountAfterMain;
   return 0;
 }

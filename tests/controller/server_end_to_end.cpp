@@ -51,6 +51,17 @@ std::vector<std::string> statusTextsOf(const simulatorStandIn::exchange& step) {
   return texts;
 }
 
+// The names sent with the requests of `command`, each checked to end in its zero byte.
+std::vector<std::string> namesOf(const simulatorStandIn::exchange& step, std::int32_t command) {
+  std::vector<std::string> names;
+  for (const wireFrame& request : step.requests) {
+    if (request.command != command) continue;
+    EXPECT_EQ(request.data.back(), '\0');
+    names.push_back(request.data.c_str());
+  }
+  return names;
+}
+
 std::vector<double> velocitiesOf(const simulatorStandIn::exchange& step) {
   std::vector<double> velocities;
   for (const wireFrame& request : step.requests) {
@@ -98,6 +109,16 @@ TEST_F(serverEndToEnd, AStepBeforeStep10WaitsAndOneAfterItAsksTheNetwork) {
   EXPECT_EQ(statusTextsOf(first).front(), std::string("--> step nr: 0\0", 15));
   EXPECT_EQ(stateTextOf(first), "MOTORS OFF");
   EXPECT_EQ(velocitiesOf(first), std::vector<double>(4, 0.0));
+  EXPECT_EQ(namesOf(first, 3), (std::vector<std::string>{"melvaris_scene.robot1.button_exit.click",
+                                                         "melvaris_scene.robot1.button_load.click",
+                                                         "melvaris_scene.robot1.button_save.click",
+                                                         "melvaris_scene.robot1.button_predict.click",
+                                                         "melvaris_scene.robot1.button_learn.click"}));
+  EXPECT_EQ(namesOf(first, 17), (std::vector<std::string>{"melvaris_scene.robot1.wheel1.motorVelocity",
+                                                          "melvaris_scene.robot1.wheel2.motorVelocity",
+                                                          "melvaris_scene.robot1.wheel3.motorVelocity",
+                                                          "melvaris_scene.robot1.wheel4.motorVelocity"}));
+  EXPECT_EQ(statusTextsOf(first).back(), std::string("\0", 1));
   for (int step = 1; step < 10; ++step) simulator.step();
   const simulatorStandIn::exchange tenth = simulator.step();
   EXPECT_EQ(commandsOf(tenth), joined({stepHeader, allButtonsRead, valueUpdates, predictionsText, stepTail}));
@@ -289,5 +310,65 @@ INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverSignals, testing::Values(SIGTERM, 
                          [](const testing::TestParamInfo<int>& row) {
                            return std::string(row.param == SIGTERM ? "SIGTERM" : row.param == SIGINT ? "SIGINT" : "SIGHUP");
                          });
+
+// A listener of the test's own holds port 1230, as another program would.
+struct portHolder {
+  portHolder() {
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(simulatorStandIn::serverPort);
+    holding = bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(socket, 1) == 0;
+  }
+  ~portHolder() { close(socket); }
+  int socket = -1;
+  bool holding = false;
+};
+
+TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDuringThePause) {
+  const portHolder port;
+  ASSERT_TRUE(port.holding);
+  serverProcess server(MELVARIS_SERVER_BINARY);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (server.fileText("console.txt").find("error calling bind()") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(server.fileText("console.txt").find("error calling bind()"), std::string::npos);
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.waitForExit(20s), 1);
+}
+
+// Waits until the server's open descriptors have stayed the same for a while, and returns them.
+int settledDescriptors(serverProcess& server) {
+  int settled = -1;
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(100ms);
+    const int now = server.openDescriptors();
+    if (now == settled) return now;
+    settled = now;
+  }
+  return settled;
+}
+
+TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
+  simulatorStandIn probe;
+  ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+  int waitingDescriptors = 0;
+  {
+    serverProcess measured(MELVARIS_SERVER_BINARY);
+    ASSERT_TRUE(measured.connect(probe));
+    probe.disconnect();
+    waitingDescriptors = settledDescriptors(measured);
+  }
+  // With no descriptor left for a connection, the next accept fails.
+  serverProcess server(MELVARIS_SERVER_BINARY, waitingDescriptors);
+  simulatorStandIn simulator;
+  ASSERT_TRUE(server.connect(simulator));
+  EXPECT_EQ(server.waitForExit(10s), 0);
+  EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
+}
 
 }  // namespace

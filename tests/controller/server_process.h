@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@
 
 class serverProcess {
  public:
-  explicit serverProcess(const std::string& binary) {
+  // `descriptorLimit`, when not 0, caps the server's open file descriptors.
+  explicit serverProcess(const std::string& binary, int descriptorLimit = 0) : limit(descriptorLimit) {
     char pattern[] = "/tmp/melvaris-server-XXXXXX";
     directory = mkdtemp(pattern);
     pid = fork();
@@ -99,11 +101,16 @@ class serverProcess {
     std::freopen("console.txt", "w", stdout);
     std::freopen("console.txt", "a", stderr);
     setsid();
+    if (limit != 0) {
+      const rlimit descriptors{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      setrlimit(RLIMIT_NOFILE, &descriptors);
+    }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
   std::string directory;
+  int limit = 0;
   pid_t pid = -1;
   bool exited = false;
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "../network/setting_override.h"
 
 #include "network/network_settings.h"
 #include "network_object/annealing_schedule.h"
@@ -104,6 +107,27 @@ TEST(input_annealer, without_a_trace_record_nothing_is_probed) {
     run.run(false);
     EXPECT_EQ(run.network.evaluations.size(), static_cast<std::size_t>(1 + insightful_net__anneal_trials + 2));
     EXPECT_TRUE(run.network.probe_inputs.empty());
+}
+
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(input_annealer, only_the_probes_and_the_start_write_their_energy_debug_lines) {
+    setting_override<bool> debug_on(net_debug_output, true);
+    for (bool traced : {true, false}) {
+        annealer_run run(1, valley_at_0_6);
+        testing::internal::CaptureStderr();
+        run.run(traced);
+        const std::string lines = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(lines, "energies: "), traced ? 9u : 1u) << "traced " << traced;
+        EXPECT_EQ(occurrences(lines, "\n"), traced ? 9u : 1u) << "traced " << traced;
+        EXPECT_TRUE(net_debug_output) << "the annealing trials pause the debug output and restore it";
+    }
 }
 
 TEST(input_annealer, the_trials_become_the_outputs_energy_levels_relative_to_the_best) {
