@@ -1,5 +1,6 @@
 #include "persistence/byte_buffers.h"
 
+#include <cstring>
 #include <utility>
 
 namespace persistence {
@@ -19,6 +20,14 @@ byte_sink::int_type byte_sink::overflow(int_type c) {
 byte_source::byte_source(std::vector<char> bytes) : bytes_(std::move(bytes)) {
     char* begin = bytes_.data();
     setg(begin, begin, begin + bytes_.size());
+}
+
+bool byte_source::peek(void* destination, std::size_t count) const noexcept {
+    if (bytes_left() < count) {
+        return false;
+    }
+    std::memcpy(destination, gptr(), count);
+    return true;
 }
 
 }  // namespace persistence

@@ -30,6 +30,8 @@ public:
     byte_source& operator=(const byte_source&) = delete;
 
     std::size_t bytes_left() const noexcept { return static_cast<std::size_t>(egptr() - gptr()); }
+    // Copies the next `count` bytes to `destination` without reading them; false when fewer are left.
+    bool peek(void* destination, std::size_t count) const noexcept;
 
 private:
     std::vector<char> bytes_;

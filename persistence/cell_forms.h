@@ -25,6 +25,7 @@
 #include "network/window_value_group.h"
 #include "persistence/list_forms.h"
 #include "persistence/load_session.h"
+#include "persistence/body_prologue.h"
 #include "persistence/serialize_prologue.h"
 #include "persistence/value_forms.h"
 
@@ -78,13 +79,13 @@ namespace boost::serialization {
 
 // A reference to an association cell stores nothing of its own; its cell is a second-pass link.
 template <class Archive, class Coordinate>
-void serialize(Archive&, ai::ptr_to_oper_assoc_cell_base1<Coordinate>&, unsigned) {
-    persistence::serialize_prologue();
+void serialize(Archive& ar, ai::ptr_to_oper_assoc_cell_base1<Coordinate>& object, unsigned) {
+    persistence::body_prologue(ar, object);
 }
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::additive_cell_to_be_predicted_ct<Coordinate, false>& group, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, group);
     ar & group.value;
     ar & group.prediction;
     ar & group.prediction_states.kind0;
@@ -93,7 +94,7 @@ void serialize(Archive& ar, ai::additive_cell_to_be_predicted_ct<Coordinate, fal
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::additive_cell_to_be_predicted_ct<Coordinate, true>& group, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, group);
     ar & group.value;
     ar & group.assoc_cell_ptrs;
     ar & group.prediction;
@@ -101,9 +102,9 @@ void serialize(Archive& ar, ai::additive_cell_to_be_predicted_ct<Coordinate, tru
     ar & group.prediction_states.kind1;
 }
 
+// The fields of a window entry; the caller has begun the entry's body.
 template <class Archive, int Pipeline>
 void serialize_window_entry(Archive& ar, ai::window_entry_record<Pipeline>& entry) {
-    persistence::serialize_prologue();
     ar & entry.prediction_flag;
     ar & entry.value_groups.group1;
     ar & entry.value_groups.group2;
@@ -114,12 +115,14 @@ void serialize_window_entry(Archive& ar, ai::window_entry_record<Pipeline>& entr
 
 template <class Archive>
 void serialize(Archive& ar, ai::input_window_entry& entry, unsigned) {
+    persistence::body_prologue(ar, entry);
     persistence::note_in_place(ar, entry);  // a classifier's target
     serialize_window_entry(ar, entry);
 }
 
 template <class Archive>
 void serialize(Archive& ar, ai::operant_window_entry& entry, unsigned) {
+    persistence::body_prologue(ar, entry);
     persistence::note_in_place(ar, entry);
     serialize_window_entry(ar, entry);
 }
@@ -128,7 +131,7 @@ void serialize(Archive& ar, ai::operant_window_entry& entry, unsigned) {
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::general_echoline_innercell<Coordinate, 1>& item, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, item);
     if constexpr (Coordinate::pipeline == 1 || Coordinate::pipeline == 13) {
         ar & item.value;
     } else {
@@ -138,13 +141,13 @@ void serialize(Archive& ar, ai::general_echoline_innercell<Coordinate, 1>& item,
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::general_echoline_outputcell<Coordinate, 1>& item, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, item);
     ar & item.weights;
 }
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::operant_echoline_outputcell<Coordinate, 1>& entry, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, entry);
     ar & entry.weights;
     ar & base_object<ai::entry_splitter<Coordinate::pipeline>>(entry);
     ar & entry.index;
@@ -153,7 +156,7 @@ void serialize(Archive& ar, ai::operant_echoline_outputcell<Coordinate, 1>& entr
 // The ring and its cursor come first and the seeding source last, the reverse of memory order.
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::operant_delay_echoline_class<Coordinate, 1>& echolines, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, echolines);
     ar & echolines.activation_ring;
     ar & echolines.ring_position;
     persistence::check_ring_position(ar, echolines.activation_ring, echolines.ring_position);
@@ -172,7 +175,7 @@ void serialize(Archive& ar, ai::operant_delay_echoline_class<Coordinate, 1>& ech
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::som_classifier<Coordinate, 1>& classifier, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, classifier);
     ar & classifier.class_centres;
     ar & classifier.class_count;
     persistence::check_class_count(ar, classifier.class_count, classifier.class_count_n);
@@ -182,14 +185,14 @@ void serialize(Archive& ar, ai::som_classifier<Coordinate, 1>& classifier, unsig
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::input_classifier<Coordinate, 1>& classifier, unsigned) {
     using centres = typename ai::input_classifier<Coordinate, 1>::centres;
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, classifier);
     ar & base_object<centres>(classifier);
 }
 
 // The target is a second-pass link.
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::output_classifier<Coordinate, 1>& classifier, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, classifier);
     ar & classifier.class_values;
     ar & classifier.class_count;
     persistence::check_class_count(ar, classifier.class_count, classifier.class_count_n);
@@ -202,13 +205,13 @@ void serialize(Archive& ar, ai::output_classifier<Coordinate, 1>& classifier, un
 // ---- splitters and the association array ----
 
 template <class Archive, class Coordinate>
-void serialize(Archive&, ai::drop_signals<Coordinate, 1>&, unsigned) {
-    persistence::serialize_prologue();
+void serialize(Archive& ar, ai::drop_signals<Coordinate, 1>& signals, unsigned) {
+    persistence::body_prologue(ar, signals);
 }
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, pipelines::splitter<Coordinate, 1>& splitter, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, splitter);
     ar & splitter.to_operants;
     ar & splitter.to_inputs;
 }
@@ -220,7 +223,7 @@ void load_construct_data(Archive&, pipelines::splitter<Coordinate, 1>* splitter,
 
 template <class Archive, class Coordinate>
 void serialize(Archive& ar, ai::discriminant_assoc_cells_entry<Coordinate, 1>& array, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, array);
     ar & array.cells;
 }
 
@@ -236,7 +239,7 @@ void load_construct_data(Archive&, ai::discriminant_assoc_cells_entry<Coordinate
 // window entries), then the index.
 template <class Archive>
 void serialize(Archive& ar, ai::input_element& element, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, element);
     persistence::note_in_place(ar, element);
     ar & element.operant_value;
     ar & element.input_value;
@@ -257,7 +260,7 @@ void serialize(Archive& ar, ai::input_element& element, unsigned) {
 // Value, target and sample sum, difference and the pair after it, the value history, the index.
 template <class Archive>
 void serialize(Archive& ar, ai::operant_element& element, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, element);
     persistence::note_in_place(ar, element);
     ar & element.value;
     ar & element.target;
@@ -275,7 +278,7 @@ void serialize(Archive& ar, ai::operant_element& element, unsigned) {
 // the annealed value and the energy levels.
 template <class Archive>
 void serialize(Archive& ar, ai::output_cell& cell, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, cell);
     ar & cell.value;
     ar & cell.previous_value;
     ar & cell.prediction_flag;
@@ -304,7 +307,7 @@ void load_construct_data(Archive&, pipelines::elem_with_index_pct<Coordinate, 1>
 
 template <class Archive, class Coordinate, class Element>
 void serialize(Archive& ar, ai::operant_io_a<Coordinate, Element>& list, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar & base_object<linked_list::segmented_linked_list_customsize<Element>>(list);
     persistence::check_association_extent(ar, list);
 }
@@ -316,7 +319,7 @@ void load_construct_data(Archive&, ai::operant_io_a<Coordinate, Element>* list, 
 
 template <class Archive, class Coordinate, class Element>
 void serialize(Archive& ar, ai::operant_cell_a<Coordinate, Element>& list, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar & base_object<linked_list::segmented_linked_list_customsize<Element>>(list);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "network/cell_containers.h"
+#include "persistence/body_prologue.h"
 #include "persistence/load_session.h"
 #include "persistence/serialize_prologue.h"
 
@@ -114,7 +115,7 @@ private:
     void link_prev(Item& item, Item* before) {
         if constexpr (loading) {
             Item* read = nullptr;
-            ar_ >> read;
+            load_pointer(ar_, read);
             load_session::require(read == before, "an item's back link is not the item before it");
             item.prev = read;
         } else {
@@ -126,7 +127,7 @@ private:
     void link_target(Classifier& classifier) {
         if constexpr (loading) {
             typename Classifier::target_type* read = nullptr;
-            ar_ >> read;
+            load_pointer(ar_, read);
             load_session::require(read == nullptr || load_session::current().is_in_place(read),
                                   "a classifier's target is not a window entry of the file");
             classifier.target_entry = read;
@@ -139,7 +140,7 @@ private:
     void link_cell(Reference& reference) {
         if constexpr (loading) {
             ai::association_array_splitter* read = nullptr;
-            ar_ >> read;
+            load_pointer(ar_, read);
             load_session::require(read == nullptr || is_association_splitter(read),
                                   "an association-cell reference is not a splitter of the association array");
             reference.cell = read;
@@ -153,7 +154,7 @@ private:
         typename Segment::owner_list* holder = &list;
         if constexpr (loading) {
             typename Segment::owner_list* read = nullptr;
-            ar_ >> read;
+            load_pointer(ar_, read);
             load_session::require(read == nullptr || read == holder, "a segment's owner is not its list");
             segment.owner = read;
         } else {

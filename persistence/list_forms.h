@@ -22,19 +22,21 @@
 #include "memory/owner_pointer_list.h"
 #include "memory/segmented_linked_list_customsize.h"
 #include "persistence/load_session.h"
+#include "persistence/body_prologue.h"
 #include "persistence/serialize_prologue.h"
 
 namespace persistence {
 
-// Arms the calling thread's pool request with exponent e: every allocation until disarmed is a
-// pool block when e > 0, an ordinary one when e is 0.
-inline void arm_pool_request(std::uint8_t e) noexcept {
+// Arms the calling thread's pool request with `pool_exponent` (the base-2 logarithm of the pool
+// block, or 0): every allocation until disarmed is a pool block when it is above 0, an ordinary one
+// when it is 0.
+inline void arm_pool_request(std::uint8_t pool_exponent) noexcept {
     allocation_mode& mode = allocation_mode::current();
-    mode.use_pool = e;
-    if (e > 0) {
-        mode.pool_block_bits = e;
+    mode.use_pool = pool_exponent;
+    if (pool_exponent > 0) {
+        mode.pool_block_bits = pool_exponent;
         mode.keep_pool = 1;
-        mode.load_pool_bits = e;
+        mode.load_pool_bits = pool_exponent;
     }
 }
 
@@ -65,7 +67,7 @@ namespace boost::serialization {
 
 template <class Archive, class S>
 void save(Archive& ar, const linked_list::base_linked_list<S>& list, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar << list.segment_count;
     ar << list.first;
     ar << list.last;
@@ -74,20 +76,20 @@ void save(Archive& ar, const linked_list::base_linked_list<S>& list, unsigned) {
 template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
     allocation_mode& mode = allocation_mode::current();
-    const std::uint8_t e = mode.load_pool_bits;
-    persistence::serialize_prologue();
+    const std::uint8_t pool_exponent = mode.load_pool_bits;
+    persistence::body_prologue(ar, list);
     persistence::load_session& session = persistence::load_session::current();
     ar >> list.segment_count;
     session.begin_list(list.segment_count);
     if (list.segment_count > 0) {
-        persistence::arm_pool_request(e);
+        persistence::arm_pool_request(pool_exponent);
     }
-    ar >> list.first;
-    if (e > 0 && list.segment_count > 0) {
+    persistence::load_pointer(ar, list.first);
+    if (pool_exponent > 0 && list.segment_count > 0) {
         mode.use_pool = 0;
         mode.keep_pool = 0;
     }
-    ar >> list.last;
+    persistence::load_pointer(ar, list.last);
     list.cached_index = -1;
     session.end_list();
     persistence::check_chain(list);
@@ -109,7 +111,7 @@ void load_construct_data(Archive&, linked_list::base_linked_list_item<S>* item, 
 
 template <class Archive, class S>
 void save(Archive& ar, const linked_list::base_linked_list_item<S>& item, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, item);
     ar << item.segment;
     ar << item.next;
 }
@@ -117,9 +119,8 @@ void save(Archive& ar, const linked_list::base_linked_list_item<S>& item, unsign
 template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     allocation_mode& mode = allocation_mode::current();
-    const std::uint8_t e = mode.load_pool_bits;
-    mode.use_pool = 0;
-    mode.keep_pool = 0;
+    const std::uint8_t pool_exponent = mode.load_pool_bits;
+    persistence::body_prologue(ar, item);
     mode.load_pool_bits = 0;
     persistence::load_session& session = persistence::load_session::current();
     session.enter_item();
@@ -127,12 +128,12 @@ void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     ar >> item.segment;
     persistence::load_session::require(last_item || item.segment.is_full(),
                                        "a segment before the last one is not full");
-    persistence::arm_pool_request(e);
-    ar >> item.next;
+    persistence::arm_pool_request(pool_exponent);
+    persistence::load_pointer(ar, item.next);
     if (item.next != nullptr) {
         session.claim(item.next);
     }
-    persistence::arm_pool_request(e);
+    persistence::arm_pool_request(pool_exponent);
 }
 
 template <class Archive, class S>
@@ -145,7 +146,7 @@ void serialize(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigne
 template <class Archive, class T, std::int32_t Capacity>
 void save(Archive& ar, const linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, segment);
     ar << segment.count;
     for (std::int32_t slot = 0; slot < segment.count; ++slot) {
         ar << segment.items[slot];
@@ -155,7 +156,7 @@ void save(Archive& ar, const linked_list::segmented_linked_list_segment_customsi
 template <class Archive, class T, std::int32_t Capacity>
 void load(Archive& ar, linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, segment);
     std::int32_t count = 0;
     ar >> count;
     persistence::load_session::current().require_element_count(count, Capacity);
@@ -177,7 +178,7 @@ template <class Archive, class T, std::int32_t Capacity>
 void serialize(Archive& ar,
                linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr__base1<T, Capacity>& segment,
                unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, segment);
     ar & base_object<linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>>(segment);
 }
 
@@ -186,7 +187,7 @@ void serialize(Archive& ar,
 template <class Archive, class T, std::size_t BudgetBytes>
 void serialize(Archive& ar, linked_list::segmented_linked_list_customsize<T, BudgetBytes>& list, unsigned) {
     using header = linked_list::base_linked_list<typename linked_list::plain_segment_layout<T, BudgetBytes>::segment>;
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar & base_object<header>(list);
 }
 
@@ -196,7 +197,7 @@ using owner_list_header = linked_list::base_linked_list<typename linked_list::ow
 template <class Archive, class T>
 void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar << base_object<owner_list_header<T>>(list);
 }
 
@@ -204,7 +205,7 @@ void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with
 template <class Archive, class T>
 void load(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     allocation_mode& mode = allocation_mode::current();
     const std::uint8_t kept = mode.load_pool_bits;
     mode.load_pool_bits = block_pool::block_bits;
@@ -228,7 +229,7 @@ void load_construct_data(Archive&, linked_list::segmented_linked_list_customsize
 template <class Archive, class T, class Container>
 void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar << base_object<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>>(list);
     Container* const container = list.get_container();
     ar << container;
@@ -238,10 +239,10 @@ void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with
 template <class Archive, class T, class Container>
 void load(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
           unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, list);
     ar >> base_object<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>>(list);
     Container* container = nullptr;
-    ar >> container;
+    persistence::load_pointer(ar, container);
     persistence::load_session::require(container == nullptr ||
                                            persistence::load_session::current().is_in_place(container),
                                        "a list's container is not an element of the file");

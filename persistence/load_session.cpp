@@ -1,8 +1,19 @@
 #include "persistence/load_session.h"
 
+#include <atomic>
+
 namespace persistence {
 
 thread_local load_session* load_session::current_ = nullptr;
+
+namespace {
+constexpr std::int32_t class_not_met = -1;
+}  // namespace
+
+std::size_t next_class_slot() noexcept {
+    static std::atomic<std::size_t> slots{0};
+    return slots++;
+}
 
 load_session::load_session(const byte_source& source) : source_(source) { current_ = this; }
 
@@ -17,11 +28,30 @@ void load_session::release_created() noexcept {
     in_place_.clear();
 }
 
-void load_session::claim(const void* object, std::type_index type) {
+void load_session::claim(const void* object, std::size_t slot) {
     auto made = made_.find(object);
-    require(made != made_.end() && made->second.type == type, "a link names an object that the file did not make");
+    require(made != made_.end() && made->second.class_slot == slot, "a link names an object that the file did not make");
     require(!made->second.claimed, "two links take the same object");
     made->second.claimed = true;
+}
+
+void load_session::note_class(std::size_t slot) {
+    if (slot >= class_numbers_.size()) {
+        class_numbers_.resize(slot + 1, class_not_met);
+    }
+    if (class_numbers_[slot] == class_not_met) {
+        class_numbers_[slot] = classes_met_++;
+    }
+}
+
+void load_session::check_pointer_class(std::size_t slot) const {
+    // The archive's class number of a pointer record, and its null tag.
+    std::int16_t number = 0;
+    constexpr std::int16_t null_pointer = -1;
+    if (!source_.peek(&number, sizeof(number))) {
+        return;  // a short file fails in the archive's own read
+    }
+    require(number == null_pointer || number == class_numbers_[slot], "a pointer names a class other than its own");
 }
 
 void load_session::begin_list(std::int32_t segment_count) {

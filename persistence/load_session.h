@@ -7,15 +7,15 @@
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
 //   - the lists being read, so that a chain never grows past the segment count it announced;
-//   - the objects read in place in the first pass that second-pass links may point at.
+//   - the objects read in place in the first pass that second-pass links may point at;
+//   - the classes in the order the archive numbers them, so that the class number of a pointer
+//     record is checked before the archive looks it up in its own tables (which it trusts).
 // Counts are checked against the bytes left in the file before anything is sized by them.
 
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <stdexcept>
-#include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,6 +29,15 @@ class damaged_file : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A small number for each class, fixed for the life of the process, that indexes the session's
+// tables without hashing the class's name.
+std::size_t next_class_slot() noexcept;
+template <class T>
+std::size_t class_slot() noexcept {
+    static const std::size_t slot = next_class_slot();
+    return slot;
+}
 
 // The two passes of the file: the cells by value, then the links between them.
 enum class file_pass { cells, links };
@@ -64,7 +73,7 @@ public:
     template <class T>
     void note_created(T* object) {
         created_.push_back({object, &destroy<T>});
-        made_.emplace(object, made_object{std::type_index(typeid(T)), false});
+        made_.emplace(object, made_object{class_slot<T>(), false});
     }
     bool was_created(const void* object) const { return made_.count(object) != 0; }
 
@@ -72,7 +81,7 @@ public:
     // this load and nothing has taken it yet.
     template <class T>
     void claim(const T* object) {
-        claim(object, std::type_index(typeid(T)));
+        claim(object, class_slot<T>());
     }
 
     // Frees every object made through a pointer, the last made first.
@@ -84,12 +93,28 @@ public:
     template <class T>
     void note_in_place(const T* object) {
         if (pass_ == file_pass::cells && !was_created(object)) {
-            in_place_.emplace(object, std::type_index(typeid(T)));
+            in_place_.emplace(object, class_slot<T>());
         }
     }
     template <class T>
     bool is_in_place(const T* object) const {
-        return in_place_.count({object, std::type_index(typeid(T))}) != 0;
+        return in_place_.count({object, class_slot<T>()}) != 0;
+    }
+
+    // ---- classes as the archive numbers them ----
+
+    // The archive has begun an object of class T: a class met for the first time takes the next
+    // number, as it does in the archive's own table.
+    template <class T>
+    void note_class() {
+        note_class(class_slot<T>());
+    }
+    // Checks the class number that opens the pointer record about to be read into a pointer to T:
+    // the null tag or T's own number. Throws damaged_file otherwise, before the archive looks the
+    // number up. REQUIRES: T's class is noted.
+    template <class T>
+    void check_pointer_class() const {
+        check_pointer_class(class_slot<T>());
     }
 
     // ---- lists being read ----
@@ -109,7 +134,7 @@ public:
 
 private:
     struct made_object {
-        std::type_index type;
+        std::size_t class_slot;
         bool claimed;
     };
     struct created_object {
@@ -125,7 +150,9 @@ private:
     static void destroy(void* object) {
         delete static_cast<T*>(object);
     }
-    void claim(const void* object, std::type_index type);
+    void claim(const void* object, std::size_t slot);
+    void note_class(std::size_t slot);
+    void check_pointer_class(std::size_t slot) const;
 
     static thread_local load_session* current_;
 
@@ -133,8 +160,11 @@ private:
     file_pass pass_ = file_pass::cells;
     std::vector<created_object> created_;
     std::unordered_map<const void*, made_object> made_;
-    std::set<std::pair<const void*, std::type_index>> in_place_;
+    std::set<std::pair<const void*, std::size_t>> in_place_;
     std::vector<list_frame> lists_;
+    // The archive's number of each class met so far, by class slot; -1 for a class not met.
+    std::vector<std::int32_t> class_numbers_;
+    std::int32_t classes_met_ = 0;
 };
 
 }  // namespace persistence

@@ -31,7 +31,7 @@ constexpr unsigned every_version = static_cast<unsigned>(-1);
 // A root is a container that the archive made for it; a file without it cannot be walked.
 template <class Container>
 void load_root(boost::archive::binary_iarchive& ar, Container*& root) {
-    ar >> root;
+    load_pointer(ar, root);
     load_session::require(root != nullptr, "a container of the network is missing");
     load_session::current().claim(root);
 }
@@ -65,9 +65,15 @@ bool begins_with_archive_signature(const std::vector<char>& bytes) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+// Archives of this library version and later write class numbers in two bytes, as the pointer
+// checks read them.
+const boost::archive::library_version_type first_version_with_short_class_numbers(8);
+
 void read_both_passes(ai::PC& network, byte_source& source) {
     std::istream stream(&source);
     boost::archive::binary_iarchive ar(stream, archive_flags);
+    load_session::require(ar.get_library_version() >= first_version_with_short_class_numbers,
+                          "the archive's library version is older than this reader checks");
     network.load_cells(ar, every_version);
     network.load_cell_links(ar, every_version);
 }

@@ -11,6 +11,7 @@
 
 #include "network/energy_levels.h"
 #include "network/prediction_state.h"
+#include "persistence/body_prologue.h"
 #include "persistence/serialize_prologue.h"
 #include "values/aligned_array.h"
 #include "values/cell_value.h"
@@ -23,7 +24,7 @@ namespace boost::serialization {
 
 template <class Archive>
 void serialize(Archive& ar, ai::cell_value& value, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, value);
     ar & value.sum;
     ar & value.weight;
 }
@@ -32,30 +33,30 @@ void serialize(Archive& ar, ai::cell_value& value, unsigned) {
 template <class Archive, int N, class T, int A>
 void serialize(Archive& ar, sse_vector::aligned_array<N, T, A>& array, unsigned) {
     static_assert(sizeof(array.elements) == N * sizeof(T), "a fixed array stores exactly its N elements");
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, array);
     ar & array.elements;
 }
 
 template <class Archive, int N, class T, int Third, int Fourth>
 void serialize(Archive& ar, type_array::T_A<N, T, Third, Fourth>& array, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, array);
     ar & base_object<sse_vector::aligned_array<N, T, 0>>(array);
 }
 
 template <class Archive>
 void serialize(Archive& ar, type_array::NT_W<float>& named, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, named);
     ar & named.value;
 }
 
 template <class Archive>
-void serialize(Archive&, void_class_with_copy_constructor&, unsigned) {
-    persistence::serialize_prologue();
+void serialize(Archive& ar, void_class_with_copy_constructor& object, unsigned) {
+    persistence::body_prologue(ar, object);
 }
 
 template <class Archive, class Value>
 void serialize(Archive& ar, ai::prediction_state_struct_templ<Value>& state, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, state);
     ar & base_object<void_class_with_copy_constructor>(state);
     ar & base_object<Value>(state);
 }
@@ -63,7 +64,7 @@ void serialize(Archive& ar, ai::prediction_state_struct_templ<Value>& state, uns
 // The state value is stored before the lead although it follows it in memory.
 template <class Archive, class Value, int Kind>
 void serialize(Archive& ar, ai::l_prediction_state_struct_templ<Value, Kind>& state, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, state);
     ar & base_object<void_class_with_copy_constructor>(state);
     ar & state.state_value;
     ar & state.lead;
@@ -73,7 +74,7 @@ void serialize(Archive& ar, ai::l_prediction_state_struct_templ<Value, Kind>& st
 // The level's energy is not stored: a loaded level keeps the 0 of its construction.
 template <class Archive>
 void serialize(Archive& ar, ai::operant_input_energy_level_struct& level, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, level);
     ar & level.values;
     ar & level.key;
 }
@@ -81,7 +82,7 @@ void serialize(Archive& ar, ai::operant_input_energy_level_struct& level, unsign
 // The best value is stored after the base value although it precedes it in memory.
 template <class Archive>
 void serialize(Archive& ar, ai::operant_input_energy_levels_struct& record, unsigned) {
-    persistence::serialize_prologue();
+    persistence::body_prologue(ar, record);
     ar & record.levels;
     ar & record.value_count;
     ar & record.best_energy;

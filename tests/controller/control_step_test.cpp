@@ -301,3 +301,21 @@ TEST_F(controlStep, ALoadWithoutAFileKeepsTheTargetValuesAndAFreshNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(controlStep, AForcedCommandDuringARecoveryEndsItAndLeavesItsCountdownWhereItWas) {
+  stepToTheStart();
+  server->setCommand(9);
+  step();
+  for (int turnStep = 0; turnStep < 30 && server->state != TURN_RECOVERY; ++turnStep) step();
+  ASSERT_EQ(server->state, TURN_RECOVERY);
+  for (int recovering = 0; recovering < 3; ++recovering) step();
+  EXPECT_EQ(recoveryCountdown, 12);
+  server->setCommand(8);
+  step();
+  EXPECT_EQ(server->state, STOP);
+  EXPECT_EQ(recoveryCountdown, 12) << "the next recovery is shorter by the steps already counted";
+}
+
+}  // namespace

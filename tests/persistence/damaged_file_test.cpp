@@ -146,6 +146,13 @@ void link_to_an_object_not_loaded(bytes_t& bytes) {
     write_at(bytes, back_link + class_number_bytes, std::uint32_t{0x00ffffff});
 }
 
+// The list's `last` pointer record names another class number than its item class.
+std::function<void(bytes_t&)> name_class_in_last_pointer(std::int16_t class_number) {
+    return [class_number](bytes_t& bytes) {
+        write_at(bytes, locate_long_list(bytes).end_of_chain + null_pointer_tag.size(), class_number);
+    };
+}
+
 void claim_a_newer_archive_version(bytes_t& bytes) {
     const bytes_t signature(archive_signature, archive_signature + sizeof(archive_signature) - 1);
     const std::size_t version = find(bytes, signature) + signature.size();
@@ -171,6 +178,8 @@ const damaged_bytes_case damaged_bytes_cases[] = {
     {"a_negative_segment_count", set_first_segment_count(-1)},
     {"a_chain_closed_into_a_circle", close_the_chain_into_a_circle},
     {"a_link_to_an_object_not_loaded", link_to_an_object_not_loaded},
+    {"a_pointer_naming_the_first_class", name_class_in_last_pointer(0)},
+    {"a_pointer_naming_a_class_never_described", name_class_in_last_pointer(0x7000)},
     {"a_newer_archive_version", claim_a_newer_archive_version},
 };
 

@@ -118,6 +118,20 @@ TEST_F(network_file_test, a_save_that_cannot_write_reports_and_keeps_the_old_fil
     EXPECT_EQ(persistence_test::file_contents(file), old_file);
 }
 
+TEST_F(network_file_test, a_save_whose_archive_fails_reports_and_keeps_the_old_file) {
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    const std::vector<char> old_file = persistence_test::file_contents(file);
+    ai::install_network_file_access(nullptr);
+    containers::operant_cells->element_at(0)->value = ai::cell_value(99.0f, 1.0f);
+
+    const ai::network_save_outcome outcome = net.save_to_file(file.c_str());
+    persistence::install_network_file_bodies();
+
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_FALSE(outcome.failure.empty());
+    EXPECT_EQ(persistence_test::file_contents(file), old_file);
+}
+
 TEST_F(network_file_test, saving_twice_gives_identical_files) {
     const std::string second = directory.file("second.dat");
     ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
