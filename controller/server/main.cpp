@@ -2,6 +2,7 @@
 // robot's exit button, a console close, logoff or shutdown (SIGHUP, SIGTERM, SIGINT), or a failure
 // to accept clients.
 
+#include "controller/console_page.h"
 #include "controller/controller_globals.h"
 #include "controller/fatal_exit_hooks.h"
 #include "controller/server_lifecycle.h"
@@ -15,6 +16,7 @@ int main() {
   serverCallbacks.createServer = createServer;
   serverCallbacks.initServerCallback = initServerCallback;
   installFatalExitHooks();
+  installStatusPage();
   platform::install_console_handler(consoleCtrlHandler);
   runServer();
   holdWhileFatalExitEnds();

@@ -1,0 +1,63 @@
+#include "controller/page_screen.h"
+
+#include <iostream>
+
+#include "controller/curses_screen.h"
+#include "controller/page_window.h"
+
+namespace {
+
+// The terminal cannot hold even a page of one pane.
+const char* const terminalTooSmallText = "ei \xC3\xB5nnestunud luua minimaalse suurusega akent";
+const char* const windowFailedText = "mingi jama akna loomisega";
+
+std::optional<pane_grid> currentGrid;
+
+std::optional<pane_grid> gridOfScreen() { return fitPaneGrid(screenLines(), screenColumns()); }
+
+int giveUpScreen(const char* reason) {
+  closeCursesScreen();
+  std::cout << "\n\n" << reason << std::endl;
+  return screenNotOpened;
+}
+
+void showTerminalTooSmall() {
+  writePageText(0, 0, terminalTooSmallText);
+  refreshPageWindow();
+}
+
+}  // namespace
+
+int initScreen() {
+  if (!openCursesScreen()) return screenNotOpened;
+  currentGrid = gridOfScreen();
+  if (!currentGrid) return giveUpScreen(terminalTooSmallText);
+  if (!makePageWindow()) {
+    currentGrid.reset();
+    return giveUpScreen(windowFailedText);
+  }
+  return screenOpened;
+}
+
+void closeScreen() {
+  currentGrid.reset();
+  deletePageWindow();
+  closeCursesScreen();
+}
+
+std::optional<pane_grid> pageGrid() { return currentGrid; }
+
+bool paneColumnShown(int paneColumn) { return currentGrid && paneColumn <= currentGrid->columns; }
+
+bool followTerminalResize() {
+  if (!pageWindowExists() || !followTerminalSize()) return false;
+  adoptScreenSize();
+  return true;
+}
+
+void adoptScreenSize() {
+  if (!pageWindowExists()) return;
+  fitPageWindowToTerminal();
+  currentGrid = gridOfScreen();
+  if (!currentGrid) showTerminalTooSmall();
+}

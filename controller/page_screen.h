@@ -1,0 +1,35 @@
+#pragma once
+// The status page's screen as the server object sees it: made with the object, sized from the
+// terminal, following the terminal's size while it runs, and given back with the object. The pane
+// grid that fits the terminal lives here; while the terminal is smaller than the page's minimum
+// there is no grid and the page shows only a line that says so.
+// REQUIRES for every function: the caller holds "net_exist_semaphore".
+
+#include <optional>
+
+#include "controller/page_geometry.h"
+
+// What initScreen reports.
+enum : int { screenOpened = 0, screenNotOpened = 1 };
+
+// Opens the curses screen and makes the page's window over the terminal. Without a terminal
+// nothing is printed; with a terminal smaller than the minimum, or when the window cannot be made,
+// curses is ended again and a line saying so goes to standard output. Returns screenOpened or
+// screenNotOpened.
+int initScreen();
+
+// Deletes the window and gives the terminal back; nothing when there is no window.
+void closeScreen();
+
+// The pane grid of the window, none while the terminal is too small or there is no window.
+std::optional<pane_grid> pageGrid();
+
+// True when pane column `paneColumn` lies inside the grid.
+bool paneColumnShown(int paneColumn);
+
+// Asks the terminal for its size and, when it changed, takes the new size into the window and the
+// grid. True when the size changed, so that the whole page must be drawn again.
+bool followTerminalResize();
+
+// Takes the screen's size, which curses has already changed, into the window and the grid.
+void adoptScreenSize();

@@ -1,0 +1,17 @@
+#include "platform/terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool query_terminal_size(int fd, terminal_size& size) {
+  winsize window{};
+  if (ioctl(fd, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) return false;
+  size = {window.ws_row, window.ws_col};
+  return true;
+}
+
+}  // namespace platform

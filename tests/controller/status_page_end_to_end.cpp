@@ -1,0 +1,201 @@
+// The status page of the real server binary, run in a tmux terminal of a known size and driven by
+// a simulator stand-in over loopback.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "simulator_stand_in.h"
+#include "tmux_session.h"
+
+namespace {
+
+constexpr auto serverPatience = std::chrono::seconds(20);
+constexpr const char* saveButtonName = "melvaris_scene.robot1.button_save.click";
+constexpr const char* exitButtonName = "melvaris_scene.robot1.button_exit.click";
+constexpr auto screenPatience = std::chrono::seconds(10);
+constexpr auto exitPatience = std::chrono::seconds(30);
+
+// A terminal large enough for the whole page, and one below the page's minimum.
+constexpr int fullColumns = 320;
+constexpr int fullLines = 130;
+constexpr int smallColumns = 80;
+constexpr int smallLines = 24;
+
+// The header line and the line of the top pane row's label.
+constexpr std::size_t headerLine = 1;
+constexpr std::size_t topRowLabelLine = 3;
+
+bool lineStartsWith(const std::vector<std::string>& screen, std::size_t line, const std::string& text) {
+  return screen.size() > line && screen[line].find(text) == 1;
+}
+
+bool screenHas(const std::vector<std::string>& screen, const std::string& text) {
+  for (const std::string& line : screen) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream stream(file);
+  std::stringstream content;
+  content << stream.rdbuf();
+  return content.str();
+}
+
+class statusPageEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/status_page_e2e_XXXXXX";
+    directory = mkdtemp(pattern);
+  }
+  void TearDown() override {
+    simulator.disconnect();
+    terminal.reset();
+    stopServer();
+    std::filesystem::remove_all(directory);
+  }
+
+  // Starts the server in a terminal of the given size. The shell records the server's process id
+  // and, after it ended, its exit code and the terminal's modes.
+  void startServer(int columns, int lines) {
+    simulatorStandIn probe;
+    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    const std::string command = std::string("sh -c 'echo $$ > server_pid; exec ") + MELVARIS_SERVER_BINARY +
+                                "'; echo $? > server_exit_code; stty -a > terminal_modes; exec sleep 600";
+    terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
+    ASSERT_TRUE(terminal->isRunning());
+    ASSERT_TRUE(connectSimulator());
+  }
+
+  bool connectSimulator() {
+    const auto deadline = std::chrono::steady_clock::now() + serverPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (simulator.connectToServer()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  bool waitForExit() {
+    const auto deadline = std::chrono::steady_clock::now() + exitPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!contentOf(directory / "terminal_modes").empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  pid_t serverPid() const { return static_cast<pid_t>(std::atoi(contentOf(directory / "server_pid").c_str())); }
+
+  // A server still running after the test (a failed one) is ended so that the next test has the port.
+  void stopServer() {
+    if (!contentOf(directory / "server_exit_code").empty()) return;
+    const pid_t pid = serverPid();
+    if (pid > 0) kill(pid, SIGKILL);
+  }
+
+  void runSteps(int count) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(simulator.step().completed) << "step " << i;
+  }
+
+  std::filesystem::path directory;
+  simulatorStandIn simulator;
+  std::unique_ptr<tmuxSession> terminal;
+};
+
+TEST_F(statusPageEndToEnd, TheHeaderShowsTheStepAndTheModeAndThePanesAreLabelled) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) {
+        return lineStartsWith(screen, headerLine, "step: 2 complete") &&
+               screen[headerLine].find("mode: MODE_LEARN") == 30;
+      },
+      screenPatience));
+  const auto screen = terminal->screen();
+  EXPECT_TRUE(lineStartsWith(screen, topRowLabelLine, "R 0"));
+  for (const char* label : {"preferred value:", "actual value:", "discrepancy:", "actual value diff:",
+                            "anticipated discrepancy diff:", "unanticipated discrepancy diff:"}) {
+    EXPECT_TRUE(screenHas(screen, label)) << label;
+  }
+}
+
+TEST_F(statusPageEndToEnd, ArrowsAndPageKeysMoveTheRowsShown) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  const struct {
+    const char* key;
+    const char* topRow;
+  } presses[] = {{"Down", "R 1"}, {"NPage", "R 4"}, {"Up", "R 3"}, {"PPage", "R 0"}};
+  for (const auto& press : presses) {
+    terminal->sendKey(press.key);
+    EXPECT_TRUE(terminal->waitForScreen(
+        [&](const auto& screen) { return lineStartsWith(screen, topRowLabelLine, press.topRow); }, screenPatience))
+        << press.key;
+  }
+}
+
+TEST_F(statusPageEndToEnd, ASavePressShowsTheDisplayState) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  simulator.pressed[saveButtonName] = true;
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) { return screen.size() > headerLine && screen[headerLine].find("NET SAVED") == 50; },
+      screenPatience));
+}
+
+TEST_F(statusPageEndToEnd, ATerminalBelowTheMinimumGetsTheMessageWhileTheServerServes) {
+  ASSERT_NO_FATAL_FAILURE(startServer(smallColumns, smallLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) { return screenHas(screen, "nnestunud luua minimaalse suurusega akent"); },
+      screenPatience));
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+// How a test ends the server.
+enum class serverEnding { exitButton, sigterm };
+
+void PrintTo(serverEnding ending, std::ostream* stream) {
+  *stream << (ending == serverEnding::exitButton ? "the exit button" : "SIGTERM");
+}
+
+class statusPageEnding : public statusPageEndToEnd, public ::testing::WithParamInterface<serverEnding> {};
+
+TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) { return lineStartsWith(screen, headerLine, "step: "); }, screenPatience));
+  if (GetParam() == serverEnding::exitButton) {
+    simulator.pressed[exitButtonName] = true;
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    simulator.disconnect();
+  } else {
+    kill(serverPid(), SIGTERM);
+  }
+  ASSERT_TRUE(waitForExit());
+  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+  const std::string modes = contentOf(directory / "terminal_modes");
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(byEachEnding, statusPageEnding,
+                         ::testing::Values(serverEnding::exitButton, serverEnding::sigterm),
+                         [](const ::testing::TestParamInfo<serverEnding>& ending) {
+                           return ending.param == serverEnding::exitButton ? std::string("ExitButton")
+                                                                           : std::string("Sigterm");
+                         });
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// A terminal of a known size for the end-to-end tests: a detached tmux session on a private tmux
+// server, running one shell command in a working directory, whose screen the tests read and to
+// which they send keys.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class tmuxSession {
+ public:
+  // Starts `command` through the shell in `directory` in a terminal of `columns` x `lines`.
+  tmuxSession(const std::string& directory, int columns, int lines, const std::string& command)
+      : socketOption("-S '" + directory + "/tmux.socket'") {
+    started = run("new-session -d -s page -x " + std::to_string(columns) + " -y " + std::to_string(lines) +
+                  " -c '" + directory + "' " + quoted(command)) == 0;
+  }
+  tmuxSession(const tmuxSession&) = delete;
+  tmuxSession& operator=(const tmuxSession&) = delete;
+  ~tmuxSession() { run("kill-server"); }
+
+  bool isRunning() const { return started; }
+
+  // The screen's lines as they stand now.
+  std::vector<std::string> screen() const {
+    std::vector<std::string> lines;
+    std::istringstream text(output("capture-pane -p -t page"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // Sends one key by its tmux name ("Down", "NPage").
+  void sendKey(const std::string& key) const { run("send-keys -t page " + key); }
+
+  // A value of the pane in tmux's format language ("#{alternate_on}").
+  std::string paneValue(const std::string& format) const {
+    std::string value = output("display-message -p -t page " + quoted(format));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  // Waits until `condition` holds for the screen; false when it never does within `patience`.
+  bool waitForScreen(const std::function<bool(const std::vector<std::string>&)>& condition,
+                     std::chrono::seconds patience) const {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition(screen())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+ private:
+  static std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+  }
+
+  int run(const std::string& arguments) const {
+    const int status = std::system(("tmux " + socketOption + " " + arguments + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string output(const std::string& arguments) const {
+    std::string text;
+    FILE* pipe = popen(("tmux " + socketOption + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return text;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) text += buffer.data();
+    pclose(pipe);
+    return text;
+  }
+
+  std::string socketOption;
+  bool started = false;
+};
