@@ -86,8 +86,10 @@ void MelvarisController_Server_base::runLearningPasses(bool forced) {
   }
 }
 
+// The annealer grows the trace record that the page's drawing reads from the keyboard thread.
 void MelvarisController_Server_base::anneal() {
   using namespace boost::placeholders;
+  semaphoreHold collection(*step_completion_semaphore);
   netObject->anneal_inputs(&operantStates, boost::bind(&MelvarisController_Server_base::deadZoneValue, this, _1, _2));
 }
 
