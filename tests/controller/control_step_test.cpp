@@ -319,3 +319,58 @@ TEST_F(controlStep, AForcedCommandDuringARecoveryEndsItAndLeavesItsCountdownWher
 }
 
 }  // namespace
+
+namespace {
+
+struct actionChoiceCase {
+  const char* name;
+  float actionValue;
+  int state;
+  std::vector<double> velocities;
+};
+
+class actionChoice : public serverFixture, public testing::WithParamInterface<actionChoiceCase> {};
+
+// With no new action due the step decides on the action value it holds, without asking the network.
+TEST_P(actionChoice, TheActionValueBeyondTheDeadZoneChoosesATurn) {
+  stepToTheStart();
+  server->newActionDue = false;
+  actionValue = GetParam().actionValue;
+  step();
+  EXPECT_EQ(server->state, GetParam().state);
+  EXPECT_EQ(simulator.velocities, GetParam().velocities);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, actionChoice,
+    testing::Values(
+        actionChoiceCase{"ExactlyMinusAQuarterGoesStraightAndStops", -0.25f, STOP, motorsOff},
+        actionChoiceCase{"ExactlyAQuarterGoesStraightAndStops", 0.25f, STOP, motorsOff},
+        actionChoiceCase{"ZeroGoesStraightAndStops", 0.0f, STOP, motorsOff},
+        actionChoiceCase{"JustBelowMinusAQuarterTurnsLeft", std::nextafter(-0.25f, -1.0f), TURN_LEFT, turnLeftVelocities},
+        actionChoiceCase{"JustAboveAQuarterTurnsRight", std::nextafter(0.25f, 1.0f), TURN_RIGHT, turnRightVelocities}),
+    [](const testing::TestParamInfo<actionChoiceCase>& row) { return std::string(row.param.name); });
+
+struct deadZoneCase {
+  const char* name;
+  float value;
+  float kept;
+};
+
+class deadZone : public serverFixture, public testing::WithParamInterface<deadZoneCase> {};
+
+TEST_P(deadZone, TheAnnealersCallbackKeepsOnlyValuesBeyondAQuarter) {
+  EXPECT_EQ(server->deadZoneValue(GetParam().value, 0), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, deadZone,
+    testing::Values(deadZoneCase{"MinusAQuarterIsCleared", -0.25f, 0.0f},
+                    deadZoneCase{"AQuarterIsCleared", 0.25f, 0.0f},
+                    deadZoneCase{"ATenthIsCleared", 0.1f, 0.0f},
+                    deadZoneCase{"JustBelowMinusAQuarterIsKept", std::nextafter(-0.25f, -1.0f), std::nextafter(-0.25f, -1.0f)},
+                    deadZoneCase{"JustAboveAQuarterIsKept", std::nextafter(0.25f, 1.0f), std::nextafter(0.25f, 1.0f)},
+                    deadZoneCase{"MinusOneIsKept", -1.0f, -1.0f}),
+    [](const testing::TestParamInfo<deadZoneCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
