@@ -184,6 +184,23 @@ TEST_F(controlStep, PredictInPredictionModeDoesNothingAndTheLearnButtonIsStillRe
   EXPECT_EQ(server->learnMode, 0);
 }
 
+// The output pairs as {sum, weight}: the current pair, the fallback and the annealer's.
+std::vector<float> outputPairsOf(const ai::output_cell& output) {
+  return {output.value.sum,         output.value.weight,         output.output_prediction.sum,
+          output.output_prediction.weight, output.annealed_value.sum, output.annealed_value.weight};
+}
+
+TEST_F(controlStep, SwitchingToPredictionClearsTheActionsOutputsAndSwitchingBackDoesNot) {
+  step();
+  const ai::output_cell& output = *ai::operant_network::operant_outputs->element_at(0);
+  netObject->set_output_value(0, 0.7f);
+  pressFor1Step(predictButtonName);
+  EXPECT_EQ(outputPairsOf(output), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f}));
+  netObject->set_output_value(0, 0.7f);
+  pressFor1Step(learnButtonName);
+  EXPECT_EQ(outputPairsOf(output), (std::vector<float>{0.7f, 1.0f, 0.7f, 1.0f, 0.7f, 1.0f}));
+}
+
 TEST_F(controlStep, TheExitButtonStopsTheServerAndTheStepStillSetsTheWheels) {
   simulator.pressed[exitButtonName] = true;
   step();
