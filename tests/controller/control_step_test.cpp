@@ -391,3 +391,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<deadZoneCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct rightTurnBonusCase {
+  const char* name;
+  float runningValue;
+  float targetValueAfterTheTurn;
+};
+
+class rightTurnBonus : public serverFixture, public testing::WithParamInterface<rightTurnBonusCase> {};
+
+// The running value is looked at in each step that begins in a right turn; it grows by about
+// 1/300 per step, so 0.8 stays below 0.9 for the whole turn.
+TEST_P(rightTurnBonus, ARightTurnBegunWithAHighRunningValueRaisesTheTargetWhenItEnds) {
+  stepToTheStart();
+  server->setCommand(9);
+  step();
+  ASSERT_EQ(server->state, TURN_RIGHT);
+  server->runningValue = GetParam().runningValue;
+  for (int turnStep = 0; turnStep < 30 && server->state == TURN_RIGHT; ++turnStep) step();
+  ASSERT_EQ(server->state, TURN_RECOVERY);
+  EXPECT_EQ(server->targetValue, GetParam().targetValueAfterTheTurn);
+  EXPECT_FALSE(server->rightTurnBonus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, rightTurnBonus,
+    testing::Values(rightTurnBonusCase{"RunningValue0Point9EarnsTheBonus", 0.9f, -1.0f + 0.01f},
+                    rightTurnBonusCase{"RunningValueThatStaysBelow0Point9EarnsNone", 0.8f, -1.0f}),
+    [](const testing::TestParamInfo<rightTurnBonusCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
