@@ -259,6 +259,27 @@ TEST_F(serverEndToEnd, TwoSimulatorsConnectedAtOnceAreServedInTurn) {
   EXPECT_NE(log.find("-1] is connected!"), std::string::npos);
 }
 
+// Each of `parts` stands in `text` after the one before it.
+void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t from = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, from);
+    ASSERT_NE(found, std::string::npos) << "missing after offset " << from << ": " << part << "\nin:\n" << text;
+    from = found + part.size();
+  }
+}
+
+TEST_F(serverEndToEnd, TheConsoleAndTheServerLogShowTheStartUpThenEachClientInOrder) {
+  simulator.step();
+  expectInOrder(server->fileText("console.txt"),
+                {"my localhost (server) information:\n\tName:    ", "\n\tAddress: ", "port #:        1230",
+                 "\nserver finishes binding process... \n", "server is waiting for client calls ... \n"});
+  expectInOrder(server->fileText("server.log"),
+                {"Retrieve the local host name and address:\n", "\t\t==> Name: ", "\n\t\t==> Address: ",
+                 "port #:        1230", "\nserver finishes binding process... \n",
+                 "server is waiting for client calls ... \n", "\n==> A client from [", "-0] is connected!\n\n"});
+}
+
 TEST_F(serverEndToEnd, Command4ThenANewConnectionStartsAtStep0) {
   simulator.stepCounter = 100;
   for (int step = 0; step < 3; ++step) simulator.step();
