@@ -224,6 +224,9 @@ TEST_F(serverEndToEnd, AWrongReplyEndsThatClientAndTheNextOneIsServed) {
   const simulatorStandIn::exchange step = next.step();
   EXPECT_TRUE(step.completed);
   EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}));
+  EXPECT_NE(server->fileText("console.txt")
+                .find("Error detect: \n\t\t==> error code: 10054\n\t\t==> error message: wrong reply cmd_id\n"),
+            std::string::npos);
 }
 
 TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
@@ -234,6 +237,9 @@ TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
   simulatorStandIn next;
   ASSERT_TRUE(server->connect(next));
   EXPECT_TRUE(next.step().completed);
+  EXPECT_NE(server->fileText("console.txt")
+                .find("Error detect: \n\t\t==> error code: 10054\n\t\t==> error message: error receiving reply from client\n"),
+            std::string::npos);
 }
 
 TEST_F(serverEndToEnd, AFrameOutOfBoundsEndsThatConnectionOnly) {
