@@ -364,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
         actionChoiceCase{"ExactlyMinusAQuarterGoesStraightAndStops", -0.25f, STOP, motorsOff},
         actionChoiceCase{"ExactlyAQuarterGoesStraightAndStops", 0.25f, STOP, motorsOff},
         actionChoiceCase{"ZeroGoesStraightAndStops", 0.0f, STOP, motorsOff},
-        actionChoiceCase{"JustBelowMinusAQuarterTurnsLeft", std::nextafter(-0.25f, -1.0f), TURN_LEFT, turnLeftVelocities},
+        actionChoiceCase{"JustBelowMinusAQuarterTurnsLeft", std::nextafter(-0.25f, -1.0f), TURN_LEFT,
+                         turnLeftVelocities},
         actionChoiceCase{"JustAboveAQuarterTurnsRight", std::nextafter(0.25f, 1.0f), TURN_RIGHT, turnRightVelocities}),
     [](const testing::TestParamInfo<actionChoiceCase>& row) { return std::string(row.param.name); });
 
@@ -385,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(deadZoneCase{"MinusAQuarterIsCleared", -0.25f, 0.0f},
                     deadZoneCase{"AQuarterIsCleared", 0.25f, 0.0f},
                     deadZoneCase{"ATenthIsCleared", 0.1f, 0.0f},
-                    deadZoneCase{"JustBelowMinusAQuarterIsKept", std::nextafter(-0.25f, -1.0f), std::nextafter(-0.25f, -1.0f)},
+                    deadZoneCase{"JustBelowMinusAQuarterIsKept", std::nextafter(-0.25f, -1.0f),
+                                 std::nextafter(-0.25f, -1.0f)},
                     deadZoneCase{"JustAboveAQuarterIsKept", std::nextafter(0.25f, 1.0f), std::nextafter(0.25f, 1.0f)},
                     deadZoneCase{"MinusOneIsKept", -1.0f, -1.0f}),
     [](const testing::TestParamInfo<deadZoneCase>& row) { return std::string(row.param.name); });

@@ -238,7 +238,8 @@ TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
   ASSERT_TRUE(server->connect(next));
   EXPECT_TRUE(next.step().completed);
   EXPECT_NE(server->fileText("console.txt")
-                .find("Error detect: \n\t\t==> error code: 10054\n\t\t==> error message: error receiving reply from client\n"),
+                .find("Error detect: \n\t\t==> error code: 10054\n"
+                      "\t\t==> error message: error receiving reply from client\n"),
             std::string::npos);
 }
 
