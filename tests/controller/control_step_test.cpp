@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +254,17 @@ TEST_F(controlStep, TheTestSeriesRowHasTwelveColumnsEndingInTheTurnTotal) {
   std::string column;
   while (std::getline(row, column, '\t')) columns.push_back(column);
   EXPECT_EQ(columns, (std::vector<std::string>{"0", "1", "1", "0", "0", "0", "0", "0", "0", "-0.99", "1", "0"}));
+}
+
+TEST_F(controlStep, TheTestSeriesLogIsNamedAfterTheDateAndTimeItWasOpened) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("testseries", 0) == 0) names.push_back(name);
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(testseries \d\d\.\d\d\.\d\d - \d\d-\d\d-\d\d\.txt)")))
+      << names[0];
 }
 
 TEST_F(controlStep, TheRightTurnTotalGrowsInDoublePrecisionPerRightTurnStep) {
