@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +186,23 @@ TEST_F(controlStep, PredictInPredictionModeDoesNothingAndTheLearnButtonIsStillRe
   EXPECT_EQ(server->learnMode, 0);
 }
 
+// The output pairs as {sum, weight}: the current pair, the fallback and the annealer's.
+std::vector<float> outputPairsOf(const ai::output_cell& output) {
+  return {output.value.sum,         output.value.weight,         output.output_prediction.sum,
+          output.output_prediction.weight, output.annealed_value.sum, output.annealed_value.weight};
+}
+
+TEST_F(controlStep, SwitchingToPredictionClearsTheActionsOutputsAndSwitchingBackDoesNot) {
+  step();
+  const ai::output_cell& output = *ai::operant_network::operant_outputs->element_at(0);
+  netObject->set_output_value(0, 0.7f);
+  pressFor1Step(predictButtonName);
+  EXPECT_EQ(outputPairsOf(output), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f}));
+  netObject->set_output_value(0, 0.7f);
+  pressFor1Step(learnButtonName);
+  EXPECT_EQ(outputPairsOf(output), (std::vector<float>{0.7f, 1.0f, 0.7f, 1.0f, 0.7f, 1.0f}));
+}
+
 TEST_F(controlStep, TheExitButtonStopsTheServerAndTheStepStillSetsTheWheels) {
   simulator.pressed[exitButtonName] = true;
   step();
@@ -235,6 +254,17 @@ TEST_F(controlStep, TheTestSeriesRowHasTwelveColumnsEndingInTheTurnTotal) {
   std::string column;
   while (std::getline(row, column, '\t')) columns.push_back(column);
   EXPECT_EQ(columns, (std::vector<std::string>{"0", "1", "1", "0", "0", "0", "0", "0", "0", "-0.99", "1", "0"}));
+}
+
+TEST_F(controlStep, TheTestSeriesLogIsNamedAfterTheDateAndTimeItWasOpened) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("testseries", 0) == 0) names.push_back(name);
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(testseries \d\d\.\d\d\.\d\d - \d\d-\d\d-\d\d\.txt)")))
+      << names[0];
 }
 
 TEST_F(controlStep, TheRightTurnTotalGrowsInDoublePrecisionPerRightTurnStep) {
@@ -317,5 +347,94 @@ TEST_F(controlStep, AForcedCommandDuringARecoveryEndsItAndLeavesItsCountdownWher
   EXPECT_EQ(server->state, STOP);
   EXPECT_EQ(recoveryCountdown, 12) << "the next recovery is shorter by the steps already counted";
 }
+
+}  // namespace
+
+namespace {
+
+struct actionChoiceCase {
+  const char* name;
+  float actionValue;
+  int state;
+  std::vector<double> velocities;
+};
+
+class actionChoice : public serverFixture, public testing::WithParamInterface<actionChoiceCase> {};
+
+// With no new action due the step decides on the action value it holds, without asking the network.
+TEST_P(actionChoice, TheActionValueBeyondTheDeadZoneChoosesATurn) {
+  stepToTheStart();
+  server->newActionDue = false;
+  actionValue = GetParam().actionValue;
+  step();
+  EXPECT_EQ(server->state, GetParam().state);
+  EXPECT_EQ(simulator.velocities, GetParam().velocities);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, actionChoice,
+    testing::Values(
+        actionChoiceCase{"ExactlyMinusAQuarterGoesStraightAndStops", -0.25f, STOP, motorsOff},
+        actionChoiceCase{"ExactlyAQuarterGoesStraightAndStops", 0.25f, STOP, motorsOff},
+        actionChoiceCase{"ZeroGoesStraightAndStops", 0.0f, STOP, motorsOff},
+        actionChoiceCase{"JustBelowMinusAQuarterTurnsLeft", std::nextafter(-0.25f, -1.0f), TURN_LEFT,
+                         turnLeftVelocities},
+        actionChoiceCase{"JustAboveAQuarterTurnsRight", std::nextafter(0.25f, 1.0f), TURN_RIGHT, turnRightVelocities}),
+    [](const testing::TestParamInfo<actionChoiceCase>& row) { return std::string(row.param.name); });
+
+struct deadZoneCase {
+  const char* name;
+  float value;
+  float kept;
+};
+
+class deadZone : public serverFixture, public testing::WithParamInterface<deadZoneCase> {};
+
+TEST_P(deadZone, TheAnnealersCallbackKeepsOnlyValuesBeyondAQuarter) {
+  EXPECT_EQ(server->deadZoneValue(GetParam().value, 0), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, deadZone,
+    testing::Values(deadZoneCase{"MinusAQuarterIsCleared", -0.25f, 0.0f},
+                    deadZoneCase{"AQuarterIsCleared", 0.25f, 0.0f},
+                    deadZoneCase{"ATenthIsCleared", 0.1f, 0.0f},
+                    deadZoneCase{"JustBelowMinusAQuarterIsKept", std::nextafter(-0.25f, -1.0f),
+                                 std::nextafter(-0.25f, -1.0f)},
+                    deadZoneCase{"JustAboveAQuarterIsKept", std::nextafter(0.25f, 1.0f), std::nextafter(0.25f, 1.0f)},
+                    deadZoneCase{"MinusOneIsKept", -1.0f, -1.0f}),
+    [](const testing::TestParamInfo<deadZoneCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct rightTurnBonusCase {
+  const char* name;
+  float runningValue;
+  float targetValueAfterTheTurn;
+};
+
+class rightTurnBonus : public serverFixture, public testing::WithParamInterface<rightTurnBonusCase> {};
+
+// The running value is looked at in each step that begins in a right turn; it grows by about
+// 1/300 per step, so 0.8 stays below 0.9 for the whole turn.
+TEST_P(rightTurnBonus, ARightTurnBegunWithAHighRunningValueRaisesTheTargetWhenItEnds) {
+  stepToTheStart();
+  server->setCommand(9);
+  step();
+  ASSERT_EQ(server->state, TURN_RIGHT);
+  server->runningValue = GetParam().runningValue;
+  for (int turnStep = 0; turnStep < 30 && server->state == TURN_RIGHT; ++turnStep) step();
+  ASSERT_EQ(server->state, TURN_RECOVERY);
+  EXPECT_EQ(server->targetValue, GetParam().targetValueAfterTheTurn);
+  EXPECT_FALSE(server->rightTurnBonus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, rightTurnBonus,
+    testing::Values(rightTurnBonusCase{"RunningValue0Point9EarnsTheBonus", 0.9f, -1.0f + 0.01f},
+                    rightTurnBonusCase{"RunningValueThatStaysBelow0Point9EarnsNone", 0.8f, -1.0f}),
+    [](const testing::TestParamInfo<rightTurnBonusCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -224,6 +224,9 @@ TEST_F(serverEndToEnd, AWrongReplyEndsThatClientAndTheNextOneIsServed) {
   const simulatorStandIn::exchange step = next.step();
   EXPECT_TRUE(step.completed);
   EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}));
+  EXPECT_NE(server->fileText("console.txt")
+                .find("Error detect: \n\t\t==> error code: 10054\n\t\t==> error message: wrong reply cmd_id\n"),
+            std::string::npos);
 }
 
 TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
@@ -234,6 +237,10 @@ TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
   simulatorStandIn next;
   ASSERT_TRUE(server->connect(next));
   EXPECT_TRUE(next.step().completed);
+  EXPECT_NE(server->fileText("console.txt")
+                .find("Error detect: \n\t\t==> error code: 10054\n"
+                      "\t\t==> error message: error receiving reply from client\n"),
+            std::string::npos);
 }
 
 TEST_F(serverEndToEnd, AFrameOutOfBoundsEndsThatConnectionOnly) {
@@ -257,6 +264,27 @@ TEST_F(serverEndToEnd, TwoSimulatorsConnectedAtOnceAreServedInTurn) {
   const std::string log = server->fileText("server.log");
   EXPECT_NE(log.find("-0] is connected!"), std::string::npos);
   EXPECT_NE(log.find("-1] is connected!"), std::string::npos);
+}
+
+// Each of `parts` stands in `text` after the one before it.
+void expectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t from = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, from);
+    ASSERT_NE(found, std::string::npos) << "missing after offset " << from << ": " << part << "\nin:\n" << text;
+    from = found + part.size();
+  }
+}
+
+TEST_F(serverEndToEnd, TheConsoleAndTheServerLogShowTheStartUpThenEachClientInOrder) {
+  simulator.step();
+  expectInOrder(server->fileText("console.txt"),
+                {"my localhost (server) information:\n\tName:    ", "\n\tAddress: ", "port #:        1230",
+                 "\nserver finishes binding process... \n", "server is waiting for client calls ... \n"});
+  expectInOrder(server->fileText("server.log"),
+                {"Retrieve the local host name and address:\n", "\t\t==> Name: ", "\n\t\t==> Address: ",
+                 "port #:        1230", "\nserver finishes binding process... \n",
+                 "server is waiting for client calls ... \n", "\n==> A client from [", "-0] is connected!\n\n"});
 }
 
 TEST_F(serverEndToEnd, Command4ThenANewConnectionStartsAtStep0) {
