@@ -75,7 +75,13 @@ public:
         created_.push_back({object, &destroy<T>});
         made_.emplace(object, made_object{class_slot<T>(), false});
     }
-    bool was_created(const void* object) const { return made_.count(object) != 0; }
+    // Whether `object` was made through a pointer as a T. A list item and the first element it
+    // holds share one address, so the class tells them apart.
+    template <class T>
+    bool was_created_as(const T* object) const {
+        const auto made = made_.find(object);
+        return made != made_.end() && made->second.class_slot == class_slot<T>();
+    }
 
     // Takes `object` for one list or root. Throws unless it was made through a pointer of type T in
     // this load and nothing has taken it yet.
@@ -92,7 +98,7 @@ public:
     // Notes an object of type T read in place in the first pass (not one made through a pointer).
     template <class T>
     void note_in_place(const T* object) {
-        if (pass_ == file_pass::cells && !was_created(object)) {
+        if (pass_ == file_pass::cells && !was_created_as(object)) {
             in_place_.emplace(object, class_slot<T>());
         }
     }

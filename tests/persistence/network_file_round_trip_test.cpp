@@ -8,6 +8,7 @@
 #include "memory/block_pool.h"
 #include "persistence/network_stream.h"
 #include "saved_bytes.h"
+#include "tests/network_object/controller_drive.h"
 
 namespace {
 
@@ -26,3 +27,16 @@ TEST_F(network_file_round_trip, a_loaded_network_saves_to_the_bytes_it_was_loade
 }
 
 }  // namespace
+
+// A network that learned through the passes, as the controller drives them: its classifiers target
+// the first window entry of a list too, which shares its address with the list item holding it.
+TEST(network_file_round_trip_of_a_driven_network, loads_and_saves_to_the_bytes_it_was_loaded_from) {
+    persistence::install_network_file_bodies();
+    controller_drive drive(15);
+    for (int n = 0; n < 40; ++n) {
+        drive.step(n);
+    }
+    const std::vector<char> bytes = persistence_test::saved_bytes(*drive.net);
+    ASSERT_TRUE(persistence::load_network_from_bytes(*drive.net, bytes));
+    EXPECT_EQ(persistence_test::saved_bytes(*drive.net), bytes);
+}
