@@ -1,6 +1,6 @@
 #pragma once
-// The real server binary, started in a fresh temporary working directory with no terminal (its
-// standard input from /dev/null, its output into "console.txt" there), for the end-to-end tests.
+// The real server binary, started with no terminal (its standard input from /dev/null, its output
+// into "console.txt") in a fresh temporary working directory, or in one the caller keeps.
 
 #include <dirent.h>
 #include <signal.h>
@@ -24,8 +24,13 @@ class serverProcess {
   explicit serverProcess(const std::string& binary, int descriptorLimit = 0) : limit(descriptorLimit) {
     char pattern[] = "/tmp/melvaris-server-XXXXXX";
     directory = mkdtemp(pattern);
-    pid = fork();
-    if (pid == 0) runServer(binary);
+    start(binary);
+  }
+  // Starts the server in `workingDirectory`, which the caller keeps: it outlives the process, so a
+  // later server can find what this one left there.
+  serverProcess(const std::string& binary, const std::string& workingDirectory)
+      : directory(workingDirectory), ownsDirectory(false) {
+    start(binary);
   }
   serverProcess(const serverProcess&) = delete;
   serverProcess& operator=(const serverProcess&) = delete;
@@ -34,7 +39,7 @@ class serverProcess {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    std::filesystem::remove_all(directory);
+    if (ownsDirectory) std::filesystem::remove_all(directory);
   }
 
   // Connects `simulator`, retrying while the server starts; false when it never listened.
@@ -63,6 +68,31 @@ class serverProcess {
   }
 
   void signal(int number) { kill(pid, number); }
+
+  // True while the process has not ended.
+  bool alive() {
+    if (exited) return false;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) exited = true;
+    return !exited;
+  }
+
+  // Ends the process at once, as a power cut would, and reaps it.
+  void killAbruptly() {
+    if (!alive()) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    exited = true;
+  }
+
+  // The server's resident memory in kibibytes, or -1 when it cannot be read.
+  long residentKibibytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+  }
 
   // The server's open file descriptors.
   int openDescriptors() const {
@@ -95,6 +125,11 @@ class serverProcess {
  private:
   bool running() const { return pid > 0 && !exited; }
 
+  void start(const std::string& binary) {
+    pid = fork();
+    if (pid == 0) runServer(binary);
+  }
+
   [[noreturn]] void runServer(const std::string& binary) {
     if (chdir(directory.c_str()) != 0) _exit(127);
     std::freopen("/dev/null", "r", stdin);
@@ -110,6 +145,7 @@ class serverProcess {
   }
 
   std::string directory;
+  bool ownsDirectory = true;
   int limit = 0;
   pid_t pid = -1;
   bool exited = false;

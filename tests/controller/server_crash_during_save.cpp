@@ -1,0 +1,132 @@
+// The server killed outright at seeded random moments while its save button is pressed again and
+// again: after every kill, the network file it leaves loads as a whole network.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "network_object/operant_quorin1_with_echolines_ct.h"
+#include "persistence/network_file_bodies.h"
+#include "server_process.h"
+#include "simulator_stand_in.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const saveButton = "melvaris_scene.robot1.button_save.click";
+const char* const networkFile = "net_o_30_6_4_insightful_operant_7.dat";
+// What a save writes before it renames it over the network file.
+const char* const unfinishedSave = "net_o_30_6_4_insightful_operant_7.dat.tmp";
+constexpr std::int32_t firstNetworkParameter = 30;
+constexpr std::int32_t secondNetworkParameter = 6;
+
+constexpr unsigned killSeed = 18;
+constexpr int kills = 15;
+// The waiting steps and the network's first step: every save writes a network that has taken part.
+constexpr int stepsBeforeSaving = 11;
+// A save press comes every other step. Most kills wait for a save to begin writing and strike
+// a drawn 0 to 2 ms into it; the others strike at a drawn moment of the saving.
+constexpr int mostSaveSteps = 200;
+constexpr int latestKillMs = 400;
+constexpr int latestKillIntoAWriteUs = 2000;
+constexpr int lookoutsForAWrite = 5000;
+constexpr auto lookoutPause = std::chrono::microseconds(200);
+
+// Loads the network file in this process, as the server would at its start; false when it yields
+// a fresh network.
+bool loadsAsAWholeNetwork(const std::string& path) {
+  persistence::install_network_file_bodies();
+  ai::operant_network network;
+  network.set_param(firstNetworkParameter, 0);
+  network.set_param(secondNetworkParameter, 1);
+  return network.load_from_file(path.c_str());
+}
+
+class serverCrashDuringSave : public testing::Test {
+ protected:
+  void SetUp() override {
+    simulatorStandIn probe;
+    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    char pattern[] = "/tmp/melvaris-crash-XXXXXX";
+    directory = mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  std::string networkPath() const { return directory + "/" + networkFile; }
+  std::string unfinishedSavePath() const { return directory + "/" + unfinishedSave; }
+
+  // Waits, a bounded while, for a save to be writing, then kills the server `delay` into it.
+  void killDuringAWrite(serverProcess& server, std::chrono::microseconds delay) const {
+    for (int look = 0; look < lookoutsForAWrite && !std::filesystem::exists(unfinishedSavePath()); ++look) {
+      std::this_thread::sleep_for(lookoutPause);
+    }
+    std::this_thread::sleep_for(delay);
+    server.killAbruptly();
+  }
+
+  // Starts a server in the kept directory and steps it until the network has learned a little.
+  void startAndLearn(std::unique_ptr<serverProcess>& server, simulatorStandIn& simulator) {
+    server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY, directory);
+    ASSERT_TRUE(server->connect(simulator)) << "the server never listened";
+    for (int step = 0; step < stepsBeforeSaving; ++step) ASSERT_TRUE(simulator.step().completed);
+  }
+
+  // Presses and releases the save button step after step until the connection ends.
+  static void saveUntilKilled(simulatorStandIn& simulator) {
+    for (int step = 0; step < mostSaveSteps; ++step) {
+      simulator.pressed[saveButton] = step % 2 == 0;
+      if (!simulator.step().completed) return;
+    }
+  }
+
+  std::string directory;
+};
+
+TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
+  {
+    std::unique_ptr<serverProcess> server;
+    simulatorStandIn simulator;
+    ASSERT_NO_FATAL_FAILURE(startAndLearn(server, simulator));
+    simulator.pressed[saveButton] = true;
+    ASSERT_TRUE(simulator.step().completed);
+  }
+  ASSERT_TRUE(loadsAsAWholeNetwork(networkPath())) << "the first save does not load";
+  std::mt19937 random(killSeed);
+  std::uniform_int_distribution<int> killDelayMs(0, latestKillMs);
+  std::uniform_int_distribution<int> delayIntoAWriteUs(0, latestKillIntoAWriteUs);
+  int killsDuringAWrite = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    std::unique_ptr<serverProcess> server;
+    simulatorStandIn simulator;
+    ASSERT_NO_FATAL_FAILURE(startAndLearn(server, simulator));
+    const bool waitForAWrite = kill % 4 != 0;
+    const int delayMs = killDelayMs(random);
+    const std::chrono::microseconds delayIntoAWrite(delayIntoAWriteUs(random));
+    std::thread killer([&] {
+      if (waitForAWrite) {
+        killDuringAWrite(*server, delayIntoAWrite);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      server->killAbruptly();
+    });
+    saveUntilKilled(simulator);
+    killer.join();
+    // The next lookout must see only a write of the next server.
+    if (std::filesystem::remove(unfinishedSavePath())) ++killsDuringAWrite;
+    ASSERT_TRUE(loadsAsAWholeNetwork(networkPath())) << "kill " << kill << " (seed " << killSeed << ")";
+  }
+  RecordProperty("kills", kills);
+  RecordProperty("killsDuringAWrite", killsDuringAWrite);
+  std::printf("%d kills, %d of them while a save was being written\n", kills, killsDuringAWrite);
+}
+
+}  // namespace
