@@ -30,8 +30,8 @@ constexpr std::int32_t secondNetworkParameter = 6;
 
 constexpr unsigned killSeed = 18;
 constexpr int kills = 15;
-// The waiting steps and the network's first step: every save writes a network that has taken part.
-constexpr int stepsBeforeSaving = 11;
+// The waiting steps and some of the network's own: every save writes a network that has learned.
+constexpr int stepsBeforeSaving = 40;
 // A save press comes every other step. Most kills wait for a save to begin writing and strike
 // a drawn 0 to 2 ms into it; the others strike at a drawn moment of the saving.
 constexpr int mostSaveSteps = 200;
