@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/compiler_features.h"
+
 namespace {
 
 void* run_time_aligned_allocate(std::size_t size, std::size_t alignment) {
@@ -20,7 +22,7 @@ void sleep_milliseconds(unsigned milliseconds) {
 constexpr heap_backend system_backend{run_time_aligned_allocate, sleep_milliseconds};
 
 // Constant-initialised, so that requests made before main already find it.
-__constinit heap_backend installed_backend = system_backend;
+CONSTANT_INITIALISED heap_backend installed_backend = system_backend;
 
 }  // namespace
 

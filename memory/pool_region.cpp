@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "platform/compiler_features.h"
 #include "platform/virtual_memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZER_BUILD
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -15,7 +16,7 @@ namespace {
 // would be for the heap. The leak checker scans only the heap, stacks and static data for live
 // pointers; a heap object that only a pool block points to would otherwise be reported as leaked.
 // Without the sanitizer all four do nothing.
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZER_BUILD
 void mark_unusable(void* address, std::size_t bytes) noexcept { ASAN_POISON_MEMORY_REGION(address, bytes); }
 void mark_usable(void* address, std::size_t bytes) noexcept { ASAN_UNPOISON_MEMORY_REGION(address, bytes); }
 void scan_for_live_pointers(const void* base, std::size_t bytes) noexcept { __lsan_register_root_region(base, bytes); }
