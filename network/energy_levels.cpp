@@ -51,6 +51,22 @@ float operant_input_energy_level_struct::sum_abs_sum(operant_input_energy_level_
 
 void operant_input_energy_levels_struct::clear() { levels.clear(); }
 
+void operant_input_energy_levels_struct::take_from(operant_input_energy_levels_struct& source) {
+    if (&source == this) {
+        return;
+    }
+    clear();
+    levels.segment_count = source.levels.segment_count;
+    levels.first = source.levels.first;
+    levels.last = source.levels.last;
+    levels.cached_index = -1;
+    source.levels.init();
+    value_count = source.value_count;
+    best_energy = source.best_energy;
+    best_value = source.best_value;
+    base_value = source.base_value;
+}
+
 void operant_input_energy_levels_struct::initialise() {
     clear();
     value_count = 0;

@@ -66,6 +66,9 @@ struct operant_input_energy_levels_struct {
     // As the constructor leaves the record: no levels, every number 0. The levels it still held are
     // given back first.
     void initialise();
+    // Takes over `source`'s levels and numbers, giving back the levels this record held; `source`
+    // is left with no levels, so that exactly one record owns the moved segments.
+    void take_from(operant_input_energy_levels_struct& source);
     // Best energy, best value and base value 0; the same number of levels, each reset to key 0,
     // energy 0 and no values.
     void reset();

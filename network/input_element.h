@@ -15,6 +15,7 @@
 #include "network/echo_lines.h"
 #include "network/element_history.h"
 #include "network/energy_levels.h"
+#include "network/network_settings.h"
 #include "network/network_structure.h"
 #include "network/som_classifier.h"
 #include "values/cell_value.h"
@@ -46,6 +47,10 @@ struct input_element_record : element_history_rules<input_element_record> {
 
     void append_initialise();
 
+    // The value the element is classified by: the annealer's `annealed_value` while the annealer
+    // searches the inputs, otherwise `input_value`, set or not.
+    cell_value reference_value() const { return insightful_net__anneal_inputs ? annealed_value : input_value; }
+
     // Release, in this order: energy levels, echo lines, history ring, window entries.
     void clean_up() {
         energy_levels.clear();
@@ -61,6 +66,13 @@ struct input_element_record : element_history_rules<input_element_record> {
         previous_input_difference = input_difference;
         input_difference = cell_value();
         end_step_windows();
+    }
+
+    // History reset: the value history and the echo-line histories emptied; what was learned, the
+    // value pairs and the list lengths stay.
+    void reset_history() {
+        reset_value_history();
+        echolines.reset_histories();
     }
 };
 

@@ -56,6 +56,9 @@ struct operant_element_record : element_history_rules<operant_element_record> {
         difference = cell_value();
         end_step_windows();
     }
+
+    // History reset: the value history emptied; the value pairs and the list lengths stay.
+    void reset_history() { reset_value_history(); }
 };
 
 }  // namespace ai

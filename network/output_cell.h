@@ -17,6 +17,7 @@
 
 #include "network/echo_lines.h"
 #include "network/energy_levels.h"
+#include "network/network_settings.h"
 #include "network/network_structure.h"
 #include "network/prediction_state.h"
 #include "network/som_classifier.h"
@@ -47,6 +48,12 @@ struct operant_output_cell_with_echolines_ct<Coordinate, 0> {
     operant_output_cell_with_echolines_ct() = default;
     operant_output_cell_with_echolines_ct(const operant_output_cell_with_echolines_ct&) = delete;
     operant_output_cell_with_echolines_ct& operator=(const operant_output_cell_with_echolines_ct&) = delete;
+
+    // The cell's value as the step reads it: `value` when its weight is above `unset_weight`,
+    // otherwise `prediction` and `output_prediction` added field by field.
+    cell_value effective_value() const {
+        return value.is_set() ? value : cell_value::add_fields(prediction, output_prediction);
+    }
 
     // The additive level's reset: empty pairs, flag 0, states reset.
     void reset_additive_level() {
@@ -91,6 +98,12 @@ struct operant_output_cell_with_echolines_ct<Coordinate, 1>
     cell_value annealed_value;
     operant_input_energy_levels_struct energy_levels;
 
+    // The value the cell is classified by: the annealer's `annealed_value` while the annealer
+    // searches the inputs, otherwise the effective value.
+    cell_value reference_value() const {
+        return insightful_net__anneal_inputs ? annealed_value : this->effective_value();
+    }
+
     // Both levels reset, the four class centres 0, 1/3, 2/3, 1, the echo lines initialised, no
     // annealed value and fresh energy levels.
     void append_initialise() {
@@ -108,6 +121,10 @@ struct operant_output_cell_with_echolines_ct<Coordinate, 1>
         energy_levels.clear();
         this->echolines.release();
     }
+
+    // History reset: the echo-line histories emptied; the value pairs, the entries' classifiers and
+    // the list lengths stay.
+    void reset_history() { this->echolines.reset_histories(); }
 };
 
 using output_cell = operant_output_cell_with_echolines_ct<structure::cs_3_2, 1>;

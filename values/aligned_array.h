@@ -124,6 +124,19 @@ struct alignas(group_alignment) aligned_array<N, float, 16> : array_access<align
         _mm_store_ps(reinterpret_cast<float*>(words), combined);
         return (words[0] | words[1] | words[2] | words[3] | remaining_bits) != 0;
     }
+    // The M-lane array made of lanes M*k .. M*k + M - 1 of this one: a view into this array's own
+    // lanes, not a copy. It starts on a group boundary because M is a whole number of groups.
+    // REQUIRES: 0 <= k < N / M.
+    template <int M>
+    aligned_array<M, float, 16>& block(int k) {
+        static_assert(M % lanes_per_group == 0 && N % M == 0, "a block is whole groups and N holds whole blocks");
+        static_assert(sizeof(aligned_array<M, float, 16>) == M * sizeof(float), "a block is exactly its lanes");
+        return *reinterpret_cast<aligned_array<M, float, 16>*>(elements + k * M);
+    }
+    template <int M>
+    const aligned_array<M, float, 16>& block(int k) const {
+        return const_cast<aligned_array*>(this)->template block<M>(k);
+    }
     // Copies the lanes to *destination unless destination is null.
     void copy_to_nonnull(aligned_array* destination) const {
         if (destination != nullptr) {

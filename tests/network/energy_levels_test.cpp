@@ -128,6 +128,30 @@ TEST_F(EnergyLevels, ResetKeepsTheLevelCountAndRenewsEveryLevel) {
     EXPECT_EQ(record.value_count, 3);
 }
 
+TEST_F(EnergyLevels, TakeFromMovesTheLevelsSoThatOnlyOneRecordOwnsThem) {
+    add_levels({{9.0f, 9.0f}});
+    operant_input_energy_levels_struct source;
+    operant_input_energy_level_struct* moved = source.levels.emplace_back();
+    moved->key = 1.0f;
+    fill_values(*moved, {1.0f, 2.0f});
+    source.base_value = 0.5f;
+    source.best_energy = 0.25f;
+    source.best_value = 0.75f;
+    source.value_count = 3;
+
+    record.take_from(source);
+
+    ASSERT_EQ(record.levels.size(), 1);
+    EXPECT_EQ(record.levels.element_at(0), moved);
+    EXPECT_EQ(record.base_value, 0.5f);
+    EXPECT_EQ(record.best_energy, 0.25f);
+    EXPECT_EQ(record.best_value, 0.75f);
+    EXPECT_EQ(record.value_count, 3);
+    EXPECT_EQ(source.levels.segment_count, 0);
+    source.clear();
+    EXPECT_EQ(record.levels.element_at(0)->values.size(), 2) << "the source's release leaves the moved levels";
+}
+
 TEST_F(EnergyLevels, InitialiseLeavesTheRecordAsConstructed) {
     add_levels({{1.0f, 2.0f}, {3.0f, 4.0f}});
     fill_values(*record.levels.element_at(1), {1.0f, 2.0f});

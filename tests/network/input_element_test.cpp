@@ -6,6 +6,7 @@
 
 #include "memory/segmented_linked_list_customsize.h"
 #include "pair_checks.h"
+#include "setting_override.h"
 
 namespace {
 
@@ -97,6 +98,16 @@ TEST_F(appended_input_element, value_history_reset_keeps_lengths_and_empties_the
     EXPECT_EQ(element->history_ring.size(), 33);
     EXPECT_TRUE(is_empty_pair(element->history_ring.element_at(5)->value));
     EXPECT_TRUE(is_empty_pair(element->window_sums.element_at(2)->value_groups.group1.value));
+}
+
+
+TEST(input_element, reference_value_is_the_input_value_even_unset_unless_the_annealer_searches) {
+    ai::input_element element;
+    element.input_value = ai::cell_value(7.0f, unset_weight);
+    element.annealed_value = ai::cell_value(0.5f, 1.0f);
+    EXPECT_TRUE(same_pair(element.reference_value(), element.input_value));
+    setting_override<bool> annealing(insightful_net__anneal_inputs, true);
+    EXPECT_TRUE(same_pair(element.reference_value(), element.annealed_value));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "heap_in_use.h"
 #include "memory/segmented_linked_list_customsize.h"
 #include "pair_checks.h"
+#include "setting_override.h"
 
 namespace {
 
@@ -121,5 +122,24 @@ TEST_P(output_cell_accumulated_rule, initialiser_and_step_end_clear_kind0_only_u
 
 INSTANTIATE_TEST_SUITE_P(settings, output_cell_accumulated_rule, testing::ValuesIn(accumulated_rule_cases),
                          accumulated_rule_name);
+
+
+TEST(output_cell, effective_value_falls_back_to_the_two_predictions_added_field_by_field) {
+    ai::output_cell cell;
+    cell.value = ai::cell_value(9.0f, unset_weight);
+    cell.prediction = ai::cell_value(1.0f, 2.0f);
+    cell.output_prediction = ai::cell_value(3.0f, 4.0f);
+    EXPECT_TRUE(same_pair(cell.effective_value(), ai::cell_value(4.0f, 6.0f)));
+    EXPECT_TRUE(same_pair(cell.reference_value(), cell.effective_value())) << "the annealer's flag is clear";
+    cell.value = ai::cell_value(9.0f, 1.0f);
+    EXPECT_TRUE(same_pair(cell.effective_value(), cell.value));
+}
+
+TEST(output_cell, reference_value_is_the_annealed_value_while_the_annealer_searches) {
+    setting_override<bool> annealing(insightful_net__anneal_inputs, true);
+    ai::output_cell cell;
+    cell.annealed_value = ai::cell_value(0.5f, 1.0f);
+    EXPECT_TRUE(same_pair(cell.reference_value(), cell.annealed_value));
+}
 
 }  // namespace

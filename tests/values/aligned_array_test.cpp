@@ -272,3 +272,16 @@ TEST(AlignedArray, IteratorWalksTheLanesInOrder) {
 }
 
 }  // namespace
+
+TEST(AlignedArray, BlockViewWritesOnlyItsOwnLanes) {
+    float_array<32> array = filled<32>(first_lane);
+    const float_array<32> before = array;
+    const float_array<8> source = filled<8>(second_lane);
+    array.block<8>(2).scale(source, 2.0f);
+    for (int i = 0; i < 32; ++i) {
+        const bool in_block = i >= 16 && i < 24;
+        const float expected = in_block ? source[i - 16] * 2.0f : before[i];
+        EXPECT_EQ(bits_of(array[i]), bits_of(expected)) << "lane " << i;
+    }
+    EXPECT_EQ(array.block<8>(3).element(0), array.element(24));
+}

@@ -1,0 +1,257 @@
+#pragma once
+// Archive forms of the segmented lists. A list stores its segment count and its chain of items
+// through `first`, each item its segment and then `next` (so the items nest one inside the other),
+// and `last` as a reference to an item already stored; a segment stores its used slots only. The
+// `prev` links and the owners of owner-pointer segments belong to the second pass.
+//
+// Loading places the segments of the owner-pointer lists in block-pool blocks, as their growth at
+// run time does: the list hands the pool exponent down through `load_pool_bits`, and the header and
+// every item arm the calling thread's pool request just before the archive makes the next item.
+// Every load checks its counts and its chain before the list can be used (see load_session).
+// Included only by the translation units that instantiate the network file's save and load.
+
+#include <cstdint>
+#include <new>
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/split_free.hpp>
+
+#include "memory/allocation_mode.h"
+#include "memory/base_linked_list.h"
+#include "memory/block_pool.h"
+#include "memory/owner_pointer_list.h"
+#include "memory/segmented_linked_list_customsize.h"
+#include "persistence/load_session.h"
+#include "persistence/serialize_prologue.h"
+
+namespace persistence {
+
+// Arms the calling thread's pool request with exponent e: every allocation until disarmed is a
+// pool block when e > 0, an ordinary one when e is 0.
+inline void arm_pool_request(std::uint8_t e) noexcept {
+    allocation_mode& mode = allocation_mode::current();
+    mode.use_pool = e;
+    if (e > 0) {
+        mode.pool_block_bits = e;
+        mode.keep_pool = 1;
+        mode.load_pool_bits = e;
+    }
+}
+
+// The chain just read from `first` has exactly the announced segments, every one but the last full,
+// and `last` is its final item. Every item on it was taken by exactly one link, so the walk ends.
+template <class S>
+void check_chain(linked_list::base_linked_list<S>& list) {
+    using item_type = typename linked_list::base_linked_list<S>::item_type;
+    load_session& session = load_session::current();
+    if (list.first != nullptr) {
+        session.claim<item_type>(list.first);
+    }
+    item_type* final_item = nullptr;
+    std::int32_t items = 0;
+    for (item_type* item = list.first; item != nullptr && items <= list.segment_count; item = item->next) {
+        final_item = item;
+        ++items;
+    }
+    load_session::require(items == list.segment_count, "a chain is shorter than its segment count");
+    load_session::require(list.last == final_item, "a list's last item is not the end of its chain");
+}
+
+}  // namespace persistence
+
+namespace boost::serialization {
+
+// ---- the list header ----
+
+template <class Archive, class S>
+void save(Archive& ar, const linked_list::base_linked_list<S>& list, unsigned) {
+    persistence::serialize_prologue();
+    ar << list.segment_count;
+    ar << list.first;
+    ar << list.last;
+}
+
+template <class Archive, class S>
+void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
+    allocation_mode& mode = allocation_mode::current();
+    const std::uint8_t e = mode.load_pool_bits;
+    persistence::serialize_prologue();
+    persistence::load_session& session = persistence::load_session::current();
+    ar >> list.segment_count;
+    session.begin_list(list.segment_count);
+    if (list.segment_count > 0) {
+        persistence::arm_pool_request(e);
+    }
+    ar >> list.first;
+    if (e > 0 && list.segment_count > 0) {
+        mode.use_pool = 0;
+        mode.keep_pool = 0;
+    }
+    ar >> list.last;
+    list.cached_index = -1;
+    session.end_list();
+    persistence::check_chain(list);
+}
+
+template <class Archive, class S>
+void serialize(Archive& ar, linked_list::base_linked_list<S>& list, unsigned version) {
+    split_free(ar, list, version);
+}
+
+// ---- the segment item ----
+
+// An item that the archive makes is a fresh item: every slot built, nothing used, no links.
+template <class Archive, class S>
+void load_construct_data(Archive&, linked_list::base_linked_list_item<S>* item, unsigned) {
+    using item_type = linked_list::base_linked_list_item<S>;
+    persistence::load_session::current().note_created(::new (item) item_type);
+}
+
+template <class Archive, class S>
+void save(Archive& ar, const linked_list::base_linked_list_item<S>& item, unsigned) {
+    persistence::serialize_prologue();
+    ar << item.segment;
+    ar << item.next;
+}
+
+template <class Archive, class S>
+void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
+    allocation_mode& mode = allocation_mode::current();
+    const std::uint8_t e = mode.load_pool_bits;
+    mode.use_pool = 0;
+    mode.keep_pool = 0;
+    mode.load_pool_bits = 0;
+    persistence::load_session& session = persistence::load_session::current();
+    session.enter_item();
+    const bool last_item = session.in_last_item();
+    ar >> item.segment;
+    persistence::load_session::require(last_item || item.segment.is_full(),
+                                       "a segment before the last one is not full");
+    persistence::arm_pool_request(e);
+    ar >> item.next;
+    if (item.next != nullptr) {
+        session.claim(item.next);
+    }
+    persistence::arm_pool_request(e);
+}
+
+template <class Archive, class S>
+void serialize(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned version) {
+    split_free(ar, item, version);
+}
+
+// ---- segments ----
+
+template <class Archive, class T, std::int32_t Capacity>
+void save(Archive& ar, const linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
+          unsigned) {
+    persistence::serialize_prologue();
+    ar << segment.count;
+    for (std::int32_t slot = 0; slot < segment.count; ++slot) {
+        ar << segment.items[slot];
+    }
+}
+
+template <class Archive, class T, std::int32_t Capacity>
+void load(Archive& ar, linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
+          unsigned) {
+    persistence::serialize_prologue();
+    std::int32_t count = 0;
+    ar >> count;
+    persistence::load_session::current().require_element_count(count, Capacity);
+    // The slots count as used only once read, so a failed read leaves no half-read slot in use.
+    for (std::int32_t slot = 0; slot < count; ++slot) {
+        ar >> segment.items[slot];
+    }
+    segment.count = count;
+}
+
+template <class Archive, class T, std::int32_t Capacity>
+void serialize(Archive& ar, linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
+               unsigned version) {
+    split_free(ar, segment, version);
+}
+
+// The owner is a link of the second pass; the segment stores what every segment stores.
+template <class Archive, class T, std::int32_t Capacity>
+void serialize(Archive& ar,
+               linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr__base1<T, Capacity>& segment,
+               unsigned) {
+    persistence::serialize_prologue();
+    ar & base_object<linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>>(segment);
+}
+
+// ---- lists ----
+
+template <class Archive, class T, std::size_t BudgetBytes>
+void serialize(Archive& ar, linked_list::segmented_linked_list_customsize<T, BudgetBytes>& list, unsigned) {
+    using header = linked_list::base_linked_list<typename linked_list::plain_segment_layout<T, BudgetBytes>::segment>;
+    persistence::serialize_prologue();
+    ar & base_object<header>(list);
+}
+
+template <class T>
+using owner_list_header = linked_list::base_linked_list<typename linked_list::owner_segment_layout<T>::segment>;
+
+template <class Archive, class T>
+void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
+          unsigned) {
+    persistence::serialize_prologue();
+    ar << base_object<owner_list_header<T>>(list);
+}
+
+// The owner-pointer list's segments are read into pool blocks.
+template <class Archive, class T>
+void load(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
+          unsigned) {
+    persistence::serialize_prologue();
+    allocation_mode& mode = allocation_mode::current();
+    const std::uint8_t kept = mode.load_pool_bits;
+    mode.load_pool_bits = block_pool::block_bits;
+    ar >> base_object<owner_list_header<T>>(list);
+    mode.load_pool_bits = kept;
+}
+
+template <class Archive, class T>
+void serialize(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>& list,
+               unsigned version) {
+    split_free(ar, list, version);
+}
+
+template <class Archive, class T>
+void load_construct_data(Archive&, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>* list,
+                         unsigned) {
+    using list_type = linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>;
+    persistence::load_session::current().note_created(::new (list) list_type);
+}
+
+template <class Archive, class T, class Container>
+void save(Archive& ar, const linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
+          unsigned) {
+    persistence::serialize_prologue();
+    ar << base_object<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>>(list);
+    Container* const container = list.get_container();
+    ar << container;
+}
+
+// The container is null or an element read in place.
+template <class Archive, class T, class Container>
+void load(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
+          unsigned) {
+    persistence::serialize_prologue();
+    ar >> base_object<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<T>>(list);
+    Container* container = nullptr;
+    ar >> container;
+    persistence::load_session::require(container == nullptr ||
+                                           persistence::load_session::current().is_in_place(container),
+                                       "a list's container is not an element of the file");
+    list.set_container(container);
+}
+
+template <class Archive, class T, class Container>
+void serialize(Archive& ar, linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<T, Container>& list,
+               unsigned version) {
+    split_free(ar, list, version);
+}
+
+}  // namespace boost::serialization

@@ -1,0 +1,140 @@
+#pragma once
+// The state of one checked load of the network file, reachable from every load body of the calling
+// thread while the load runs. The archive library trusts what it reads; this record is where the
+// load keeps what it needs to check the file before the network uses it:
+//   - every object the archive made through a pointer, so that a failed load frees them all (the
+//     records' destructors release nothing, so nothing else would);
+//   - which of those objects a list or a root has taken, so that no item is shared or linked twice
+//     and every chain ends;
+//   - the lists being read, so that a chain never grows past the segment count it announced;
+//   - the objects read in place in the first pass that second-pass links may point at.
+// Counts are checked against the bytes left in the file before anything is sized by them.
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "persistence/byte_buffers.h"
+
+namespace persistence {
+
+// What a damaged file broke: a rule that the network relies on.
+class damaged_file : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The two passes of the file: the cells by value, then the links between them.
+enum class file_pass { cells, links };
+
+class load_session {
+public:
+    // Fewest file bytes that one list element and one segment item can occupy; a count that the
+    // bytes left cannot hold is refused before anything is made for it.
+    static constexpr std::size_t least_element_bytes = 2;
+    static constexpr std::size_t least_item_bytes = 6;
+
+    // The session of the calling thread for the lifetime of this object.
+    explicit load_session(const byte_source& source);
+    ~load_session();
+    load_session(const load_session&) = delete;
+    load_session& operator=(const load_session&) = delete;
+
+    // REQUIRES: a session is open on the calling thread.
+    static load_session& current() noexcept { return *current_; }
+
+    // Throws damaged_file naming `rule` unless `holds`.
+    static void require(bool holds, const char* rule) {
+        if (!holds) {
+            throw damaged_file(rule);
+        }
+    }
+
+    file_pass pass() const noexcept { return pass_; }
+    void begin_links() noexcept { pass_ = file_pass::links; }
+
+    // ---- objects made through pointers ----
+
+    template <class T>
+    void note_created(T* object) {
+        created_.push_back({object, &destroy<T>});
+        made_.emplace(object, made_object{std::type_index(typeid(T)), false});
+    }
+    bool was_created(const void* object) const { return made_.count(object) != 0; }
+
+    // Takes `object` for one list or root. Throws unless it was made through a pointer of type T in
+    // this load and nothing has taken it yet.
+    template <class T>
+    void claim(const T* object) {
+        claim(object, std::type_index(typeid(T)));
+    }
+
+    // Frees every object made through a pointer, the last made first.
+    void release_created() noexcept;
+
+    // ---- objects read in place ----
+
+    // Notes an object of type T read in place in the first pass (not one made through a pointer).
+    template <class T>
+    void note_in_place(const T* object) {
+        if (pass_ == file_pass::cells && !was_created(object)) {
+            in_place_.emplace(object, std::type_index(typeid(T)));
+        }
+    }
+    template <class T>
+    bool is_in_place(const T* object) const {
+        return in_place_.count({object, std::type_index(typeid(T))}) != 0;
+    }
+
+    // ---- lists being read ----
+
+    // A list that announces `segment_count` segments begins. Throws when the count is negative or
+    // more than the bytes left can hold.
+    void begin_list(std::int32_t segment_count);
+    void end_list() noexcept { lists_.pop_back(); }
+    // A segment item of the innermost list begins. Throws when no list is being read or the list
+    // already has all the items it announced.
+    void enter_item();
+    // True when the item last entered is the last one its list announced.
+    bool in_last_item() const noexcept { return lists_.back().items_entered == lists_.back().segment_count; }
+
+    // Throws unless 0 <= count <= capacity and the bytes left can hold `count` elements.
+    void require_element_count(std::int32_t count, std::int32_t capacity) const;
+
+private:
+    struct made_object {
+        std::type_index type;
+        bool claimed;
+    };
+    struct created_object {
+        void* address;
+        void (*destroy)(void*);
+    };
+    struct list_frame {
+        std::int32_t segment_count;
+        std::int32_t items_entered;
+    };
+
+    template <class T>
+    static void destroy(void* object) {
+        delete static_cast<T*>(object);
+    }
+    void claim(const void* object, std::type_index type);
+
+    static thread_local load_session* current_;
+
+    const byte_source& source_;
+    file_pass pass_ = file_pass::cells;
+    std::vector<created_object> created_;
+    std::unordered_map<const void*, made_object> made_;
+    std::set<std::pair<const void*, std::type_index>> in_place_;
+    std::vector<list_frame> lists_;
+};
+
+}  // namespace persistence

@@ -1,0 +1,132 @@
+// Loading the network file. The only translation unit that instantiates the archive forms for
+// reading.
+// The archive's class description comes first (see archive_type_info.h).
+#include "persistence/archive_type_info.h"
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <string>
+#include <utility>
+
+#include <boost/archive/binary_iarchive.hpp>
+
+#include "network/pipelines_collection.h"
+#include "network_object/network_lock_hold.h"
+#include "persistence/allocation_mode_scopes.h"
+#include "persistence/byte_buffers.h"
+#include "persistence/cell_forms.h"
+#include "persistence/link_walkers.h"
+#include "persistence/load_session.h"
+#include "persistence/network_passes.h"
+#include "persistence/network_stream.h"
+#include "persistence/serialize_prologue.h"
+
+namespace persistence {
+namespace {
+
+constexpr unsigned archive_flags = 0;
+constexpr unsigned every_version = static_cast<unsigned>(-1);
+
+// A root is a container that the archive made for it; a file without it cannot be walked.
+template <class Container>
+void load_root(boost::archive::binary_iarchive& ar, Container*& root) {
+    ar >> root;
+    load_session::require(root != nullptr, "a container of the network is missing");
+    load_session::current().claim(root);
+}
+
+void load_roots(boost::archive::binary_iarchive& ar, unsigned) {
+    serialize_prologue();
+    using ai::static_cell_containers;
+    load_root(ar, static_cell_containers::operant_inputs);
+    load_root(ar, static_cell_containers::operant_outputs);
+    load_root(ar, static_cell_containers::discriminant_cells);
+    load_root(ar, static_cell_containers::operant_cells);
+}
+
+// Forgets the containers that a failed load left half-read; the session frees their memory.
+void forget_containers() noexcept {
+    using ai::static_cell_containers;
+    static_cell_containers::operant_inputs = nullptr;
+    static_cell_containers::operant_outputs = nullptr;
+    static_cell_containers::discriminant_cells = nullptr;
+    static_cell_containers::operant_cells = nullptr;
+}
+
+// The archive's signature as its header holds it: the length as a std::size_t, then the characters.
+// The header is checked here because the archive would size a string by whatever length it finds.
+bool begins_with_archive_signature(const std::vector<char>& bytes) {
+    const std::string signature = boost::archive::BOOST_ARCHIVE_SIGNATURE();
+    const std::size_t length = signature.size();
+    std::vector<char> prefix(sizeof(length));
+    std::memcpy(prefix.data(), &length, sizeof(length));
+    prefix.insert(prefix.end(), signature.begin(), signature.end());
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+void read_both_passes(ai::PC& network, byte_source& source) {
+    std::istream stream(&source);
+    boost::archive::binary_iarchive ar(stream, archive_flags);
+    network.load_cells(ar, every_version);
+    network.load_cell_links(ar, every_version);
+}
+
+// Reads the network that `bytes` hold into the four container pointers. Returns false, with the
+// pointers null and everything the archive made freed, when the bytes are damaged.
+bool read_network(ai::PC& network, std::vector<char> bytes) {
+    byte_source source(std::move(bytes));
+    load_session session(source);
+    load_allocation_mode allocation;
+    try {
+        read_both_passes(network, source);
+        return true;
+    } catch (const std::exception&) {
+        forget_containers();
+        session.release_created();
+        return false;
+    }
+}
+
+// Everything `stream` holds from its position on, read a chunk at a time.
+std::vector<char> remaining_bytes(std::istream& stream) {
+    constexpr std::size_t chunk_bytes = 1 << 16;
+    std::vector<char> bytes;
+    std::size_t filled = 0;
+    while (stream) {
+        bytes.resize(filled + chunk_bytes);
+        stream.read(bytes.data() + filled, static_cast<std::streamsize>(chunk_bytes));
+        filled += static_cast<std::size_t>(stream.gcount());
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+}  // namespace
+
+void load_cells(boost::archive::binary_iarchive& ar, unsigned version) {
+    serialize_prologue();
+    load_roots(ar, version);
+}
+
+void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
+    serialize_prologue();
+    load_session::current().begin_links();
+    link_walker<boost::archive::binary_iarchive>(ar).walk_roots();
+}
+
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
+    ai::network_lock_hold lock;
+    network.destroy_containers();
+    if (begins_with_archive_signature(bytes) && read_network(network, std::move(bytes))) {
+        return true;
+    }
+    network.create_containers();
+    return false;
+}
+
+bool load_network_from_stream(ai::PC& network, std::istream& stream) {
+    return load_network_from_bytes(network, remaining_bytes(stream));
+}
+
+}  // namespace persistence

@@ -1,0 +1,26 @@
+#pragma once
+// The whole network written to and read from a stream as one archive of two passes. Reading checks
+// what the file holds before the network uses it; a load that fails at any point leaves a fresh
+// network (four empty containers) with nothing of the file kept and nothing leaked.
+
+#include <iosfwd>
+#include <vector>
+
+#include "network/pipeline_coordinates.h"
+
+namespace persistence {
+
+// Writes `network` to `stream`: one archive, then the network's first-pass and second-pass save
+// slots on it. Throws std::exception when the stream or the archive fails. Takes no lock: the
+// caller keeps the network from changing meanwhile. REQUIRES: all four containers exist.
+void save_network_to_stream(ai::PC& network, std::ostream& stream);
+
+// Replaces the network's containers by the ones that `bytes` hold, read through the network's load
+// slots under the network lock. Returns false, leaving fresh containers, when the bytes are not a
+// whole, undamaged network file.
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes);
+
+// The same for everything that `stream` holds from its position on.
+bool load_network_from_stream(ai::PC& network, std::istream& stream);
+
+}  // namespace persistence

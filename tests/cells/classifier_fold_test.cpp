@@ -1,0 +1,130 @@
+#include "cells/classifier_fold.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "../network/setting_override.h"
+#include "network/output_classifier.h"
+#include "network/window_entry.h"
+
+namespace {
+
+using ai::cell_value;
+
+bool same(const cell_value& a, const cell_value& b) { return a.sum == b.sum && a.weight == b.weight; }
+
+// A four-class classifier whose only foldable slot is 3 (value {4, 2}, dual {1, 1}, split 0.25),
+// folded with the weights {0, -1, NaN, 0.5}, into a fresh operant window entry with value {1, 1}.
+struct fold_fixture {
+    fold_fixture() {
+        target.append_initialise();
+        target.value_groups.group1.value = cell_value(1.0f, 1.0f);
+        classifier.append_initialise();
+        classifier.target_entry = &target;
+        for (int slot = 0; slot < 4; ++slot) {
+            classifier.class_values[slot] = cell_value(100.0f, 1.0f);
+            classifier.dual_values[slot] = cell_value(100.0f, 1.0f);
+        }
+        classifier.class_values[3] = cell_value(4.0f, 2.0f);
+        classifier.dual_values[3] = cell_value(1.0f, 1.0f);
+        classifier.split_factors[3] = 0.25f;
+        weights[0] = 0.0f;
+        weights[1] = -1.0f;
+        weights[2] = std::numeric_limits<float>::quiet_NaN();
+        weights[3] = 0.5f;
+    }
+    ~fold_fixture() { target.clean_up(); }
+
+    ai::operant_window_entry target;
+    ai::operant_side_output_classifier classifier;
+    ai::weights_A<4> weights;
+};
+
+// Slot 3 by hand: {4, 2} at factor 0.75 * 0.5 = 0.375 gives weight 0.75 and mean 0.75; {1, 1} at
+// factor 0.25 * 0.5 = 0.125 then gives weight 0.875 and mean 0.875.
+const cell_value folded_slot(0.875f * 0.875f, 0.875f);
+
+TEST(ClassifierFold, ModeChoosesTheAccumulator) {
+    const struct {
+        const char* name;
+        std::int32_t mode;
+        int changed_group;  // 0: none
+    } cases[] = {
+        {"step pass folds into group 2", 0, 2},
+        {"mode 1 folds nothing", 1, 0},
+        {"learning pass folds into group 1", 2, 1},
+        {"energy evaluation folds into group 3", 3, 3},
+        {"any other mode folds nothing", 7, 0},
+    };
+    for (const auto& c : cases) {
+        fold_fixture fixture;
+        ai::fold_into_target(fixture.classifier, c.mode, fixture.weights);
+        const cell_value* groups[] = {&fixture.target.value_groups.group1.prediction,
+                                      &fixture.target.value_groups.group2.prediction,
+                                      &fixture.target.value_groups.group3.prediction};
+        for (int group = 1; group <= 3; ++group) {
+            const cell_value expected = group == c.changed_group ? folded_slot : cell_value();
+            EXPECT_TRUE(same(*groups[group - 1], expected))
+                << c.name << ": group " << group << " holds " << groups[group - 1]->to_string();
+        }
+        const float expected_count = c.mode == ai::learning_mode ? 1.0f : 0.0f;
+        EXPECT_EQ(fixture.target.value_groups.group1.prediction_states.kind0.accumulated, expected_count) << c.name;
+    }
+}
+
+TEST(ClassifierFold, LearningModeDescendsIntoBothStatistics) {
+    fold_fixture fixture;
+    ai::fold_into_target(fixture.classifier, ai::learning_mode, fixture.weights);
+    const auto& states = fixture.target.value_groups.group1.prediction_states;
+    EXPECT_EQ(states.kind0.lead, 0.25f / 2.5f) << "a = 0.5, b = 1, class value weight 2";
+    EXPECT_EQ(states.kind1.lead, 0.25f / 1.5f) << "dual value weight 1";
+    EXPECT_EQ(states.kind0.accumulated, 1.0f) << "only the one active slot counts";
+    EXPECT_EQ(states.kind1.accumulated, 1.0f);
+}
+
+TEST(ClassifierFold, WithoutDualValuesOnlyTheClassShareIsMerged) {
+    setting_override<bool> dual_off(insightful_net__dual_values, false);
+    fold_fixture fixture;
+    ai::fold_into_target(fixture.classifier, ai::learning_mode, fixture.weights);
+    EXPECT_TRUE(same(fixture.target.value_groups.group1.prediction, cell_value(0.75f * 0.75f, 0.75f)));
+    EXPECT_EQ(fixture.target.value_groups.group1.prediction_states.kind1.accumulated, 0.0f);
+}
+
+TEST(ClassifierFold, FreshClassifierAddsOnlyATinyWeight) {
+    fold_fixture fixture;
+    fixture.classifier.append_initialise();
+    fixture.classifier.target_entry = &fixture.target;
+    ai::fold_into_target(fixture.classifier, ai::step_mode, fixture.weights);
+    const cell_value& sum = fixture.target.value_groups.group2.prediction;
+    EXPECT_EQ(sum.weight, 0.5f * unset_weight + unset_weight);
+    EXPECT_EQ(sum.mean(), 0.0f);
+}
+
+TEST(ClassifierFold, EntryFoldsOnlyWithANonZeroBitPattern) {
+    fold_fixture fixture;
+    ai::output_side_entry_splitter entry;
+    entry.to_operants.emplace_back()->target_entry = &fixture.target;
+    fixture.classifier.class_values[0] = cell_value(4.0f, 2.0f);
+    const struct {
+        const char* name;
+        float lane0;
+        bool folds;
+    } cases[] = {
+        {"all +0.0 lanes skip the entry", 0.0f, false},
+        {"-0.0 makes it active but the slot test skips the weight", -0.0f, false},
+        {"0.5 folds", 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        ai::weights_A<4> activation;
+        activation.broadcast(0.0f);
+        activation[0] = c.lane0;
+        *entry.to_operants.element_at(0) = fixture.classifier;
+        fixture.target.value_groups.group2.prediction = cell_value();
+        ai::fold_entry_classifiers(entry, ai::step_mode, activation);
+        EXPECT_EQ(fixture.target.value_groups.group2.prediction.is_set(), c.folds) << c.name;
+    }
+    entry.release();
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "network_object/input_annealer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "network/network_settings.h"
+#include "network_object/annealing_schedule.h"
+#include "platform/random15.h"
+#include "stand_in_network.h"
+
+namespace {
+
+using output = stand_in_network::output;
+
+constexpr unsigned test_seed = 7;
+
+// Energy lowest where output 0 is at 0.6.
+float valley_at_0_6(const std::vector<output>& outputs) {
+    const float d = outputs[0].value - 0.6f;
+    return d * d;
+}
+
+float flat(const std::vector<output>&) { return 1.0f; }
+
+float identity(float v, int) { return v; }
+
+struct annealer_run {
+    stand_in_network network;
+    ai::energy_trace_record trace;
+    int callback_calls = 0;
+
+    annealer_run(std::int32_t outputs, std::function<float(const std::vector<output>&)> energy)
+        : network(outputs, std::move(energy)) {}
+
+    void run(bool traced = true) {
+        platform::seed_random15(test_seed);
+        ai::input_annealer annealer(network);
+        annealer.run(traced ? &trace : nullptr, [this](float v, int k) {
+            ++callback_calls;
+            return identity(v, k);
+        });
+    }
+};
+
+TEST(annealing_schedule, acceptance_and_temperature) {
+    EXPECT_FLOAT_EQ(ai::acceptance_probability(1.0f, 2.0f, 1.0f), std::exp(-1.0f));
+    EXPECT_EQ(ai::acceptance_probability(2.0f, 1.0f, 0.001f), 1.0f);
+    EXPECT_EQ(ai::acceptance_probability(1.0f, 1.0f, 0.5f), 1.0f);
+    EXPECT_EQ(ai::temperature(0.0f), 1.0f);
+    EXPECT_LT(ai::temperature(24.0f / 25.0f), ai::temperature(1.0f / 25.0f)) << "the schedule cools over the trials";
+}
+
+TEST(annealing_schedule, perturbation_stays_between_the_bounds) {
+    platform::seed_random15(test_seed);
+    for (int i = 0; i < 1000; ++i) {
+        const float candidate = ai::perturb(0.3f, -0.25f, 1.25f);
+        EXPECT_GE(candidate, -0.25f);
+        EXPECT_LE(candidate, 1.25f);
+    }
+}
+
+TEST(input_annealer, one_run_is_one_final_evaluation_with_its_probes) {
+    annealer_run run(1, valley_at_0_6);
+    run.run();
+    const std::size_t trials = static_cast<std::size_t>(insightful_net__anneal_trials);
+    // 8 probes, the start, the trials, the best values and the final evaluation.
+    ASSERT_EQ(run.network.evaluations.size(), 8 + 1 + trials + 1 + 1);
+    for (std::int32_t p = 0; p < 8; ++p) {
+        const stand_in_network::evaluation& probe = run.network.evaluations[static_cast<std::size_t>(p)];
+        EXPECT_TRUE(probe.newest_only);
+        EXPECT_TRUE(probe.traced);
+        EXPECT_EQ(probe.probe, p + 1);
+    }
+    const stand_in_network::evaluation& best = run.network.evaluations[8 + 1 + trials];
+    EXPECT_TRUE(best.traced) << "the evaluation of the best values is traced";
+    EXPECT_EQ(best.probe, 0);
+    EXPECT_FALSE(run.network.evaluations.back().traced);
+    EXPECT_EQ(run.network.probe_inputs, (std::vector<float>{0.5f, 0.9f}));
+    EXPECT_EQ(run.network.probe_ends, 1);
+    EXPECT_EQ(run.network.selections, 1);
+    EXPECT_EQ(run.callback_calls, insightful_net__anneal_trials);
+}
+
+TEST(input_annealer, the_trace_record_ints_end_at_zero) {
+    annealer_run run(1, valley_at_0_6);
+    run.trace.probe = 5;
+    run.trace.count = 3;
+    run.run();
+    EXPECT_EQ(run.trace.probe, 0);
+    EXPECT_EQ(run.trace.count, 0);
+}
+
+TEST(input_annealer, without_a_trace_record_nothing_is_probed) {
+    annealer_run run(1, valley_at_0_6);
+    run.run(false);
+    EXPECT_EQ(run.network.evaluations.size(), static_cast<std::size_t>(1 + insightful_net__anneal_trials + 2));
+    EXPECT_TRUE(run.network.probe_inputs.empty());
+}
+
+TEST(input_annealer, the_trials_become_the_outputs_energy_levels_relative_to_the_best) {
+    annealer_run run(1, valley_at_0_6);
+    run.run();
+    const ai::operant_input_energy_levels_struct& levels = *run.network.outputs()[0].levels;
+    ASSERT_EQ(levels.levels.size(), insightful_net__anneal_trials);
+    float lowest = 1.0f;
+    const_cast<ai::operant_input_energy_levels_struct&>(levels).levels.for_each_element(
+        [&](ai::operant_input_energy_level_struct& level) {
+            EXPECT_GE(level.key, insightful_net__anneal_min_input);
+            EXPECT_LT(level.key, insightful_net__anneal_max_input);
+            lowest = std::fmin(lowest, level.value);
+        });
+    EXPECT_EQ(lowest, 0.0f);
+    EXPECT_EQ(levels.best_energy, 0.0f);
+}
+
+TEST(input_annealer, a_base_energy_below_the_threshold_gives_zero) {
+    annealer_run run(1, flat);
+    run.network.outputs()[0].value = 0.7f;
+    run.run();
+    EXPECT_LT(run.network.outputs()[0].levels->base_value, insightful_net__anneal_min_base_energy);
+    EXPECT_EQ(run.network.outputs()[0].value, 0.0f);
+    EXPECT_EQ(run.callback_calls, 0);
+}
+
+TEST(input_annealer, a_refined_output_keeps_the_value_of_its_best_estimate) {
+    annealer_run run(1, valley_at_0_6);
+    run.network.outputs()[0].previous = -0.25f;
+    run.run();
+    EXPECT_GE(run.network.outputs()[0].levels->base_value, insightful_net__anneal_min_base_energy);
+    EXPECT_NE(run.network.outputs()[0].value, 0.0f);
+}
+
+TEST(input_annealer, the_same_seed_gives_the_same_choice) {
+    std::vector<float> choices;
+    for (int repetition = 0; repetition < 2; ++repetition) {
+        annealer_run run(2, valley_at_0_6);
+        run.network.outputs()[0].previous = -0.25f;
+        run.run();
+        choices.push_back(run.network.outputs()[0].value);
+        choices.push_back(run.network.outputs()[1].value);
+        choices.push_back(run.network.outputs()[0].levels->base_value);
+    }
+    EXPECT_EQ(choices[0], choices[3]);
+    EXPECT_EQ(choices[1], choices[4]);
+    EXPECT_EQ(choices[2], choices[5]);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "learned_network.h"
+#include "memory/allocation_mode.h"
+#include "memory/myFlexiSemaphore_instance.h"
+#include "persistence/network_stream.h"
+#include "saved_bytes.h"
+
+namespace {
+
+using persistence_test::containers;
+using bytes_t = std::vector<char>;
+
+// Marks in the learned network's first long value list, found again in the file's bytes.
+constexpr float first_value_mark = 12345.5f;
+constexpr float last_value_mark = 54321.5f;
+constexpr char archive_signature[] = "serialization::archive";
+// Bytes of a pointer record: the class number, then the object number.
+constexpr std::size_t class_number_bytes = 2;
+constexpr std::size_t pointer_record_bytes = class_number_bytes + 4;
+// What a null pointer is written as: the class number -1.
+const bytes_t null_pointer_tag = {'\xff', '\xff'};
+
+ai::operant_input_energy_level_struct::value_list& long_value_list() {
+    return containers::operant_inputs->element_at(0)->energy_levels.levels.element_at(0)->values;
+}
+
+// The heap's count of bytes in use moves by a few dozen bytes with where aligned blocks happen to
+// be placed; every segment item and container is far larger. The sanitizer build's leak check
+// covers the small objects.
+constexpr std::size_t heap_placement_noise = 1024;
+
+std::size_t heap_bytes_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+template <class T>
+bytes_t bytes_of(const T& value) {
+    bytes_t bytes(sizeof(T));
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return bytes;
+}
+
+// The first place at or after `from` where `pattern` stands; fails the test when there is none.
+std::size_t find(const bytes_t& bytes, const bytes_t& pattern, std::size_t from = 0) {
+    const auto found = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(found, bytes.end());
+    return static_cast<std::size_t>(found - bytes.begin());
+}
+
+// The nearest place before `before` where `pattern` stands.
+std::size_t find_before(const bytes_t& bytes, const bytes_t& pattern, std::size_t before) {
+    const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(before);
+    const auto found = std::find_end(bytes.begin(), end, pattern.begin(), pattern.end());
+    EXPECT_NE(found, end);
+    return static_cast<std::size_t>(found - bytes.begin());
+}
+
+template <class T>
+T read_at(const bytes_t& bytes, std::size_t at) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+}
+
+template <class T>
+void write_at(bytes_t& bytes, std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+}
+
+// The long value list is stored as: its count, first (a new item: count 1021, the values, next: a
+// new item with the rest of the values, next: null), then last (a reference to the second item).
+struct long_list_layout {
+    std::size_t first_count;      // the first segment's count
+    std::size_t end_of_chain;     // the second item's null `next`
+    std::int16_t item_class;      // the class number of the list's items
+    std::uint32_t second_item;    // the object number of the second item
+};
+
+long_list_layout locate_long_list(const bytes_t& bytes) {
+    const std::int32_t capacity = ai::operant_input_energy_level_struct::value_list::capacity;
+    const std::size_t first_value = find(bytes, bytes_of(first_value_mark));
+    const std::size_t end_of_chain = find(bytes, bytes_of(last_value_mark), first_value) + sizeof(float);
+    EXPECT_EQ(bytes_t(bytes.begin() + end_of_chain, bytes.begin() + end_of_chain + 2), null_pointer_tag);
+    const std::size_t last_pointer = end_of_chain + null_pointer_tag.size();
+    return {find_before(bytes, bytes_of(capacity), first_value), end_of_chain,
+            read_at<std::int16_t>(bytes, last_pointer), read_at<std::uint32_t>(bytes, last_pointer + class_number_bytes)};
+}
+
+// A pointer record of the list's item class to object `object`.
+bytes_t item_pointer(const long_list_layout& list, std::uint32_t object) {
+    bytes_t record = bytes_of(list.item_class);
+    const bytes_t number = bytes_of(object);
+    record.insert(record.end(), number.begin(), number.end());
+    return record;
+}
+
+void make_empty(bytes_t& bytes) { bytes.clear(); }
+
+void make_random(bytes_t& bytes) {
+    std::mt19937 generator(15);
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(generator()); });
+}
+
+std::function<void(bytes_t&)> truncate_at_fraction(double fraction) {
+    return [fraction](bytes_t& bytes) { bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * fraction)); };
+}
+
+void truncate_before_last_byte(bytes_t& bytes) { bytes.pop_back(); }
+
+// The second item's back link in the second pass, cut through.
+void truncate_inside_a_second_pass_link(bytes_t& bytes) {
+    const long_list_layout list = locate_long_list(bytes);
+    const std::size_t back_link = find(bytes, item_pointer(list, list.second_item - 1), list.end_of_chain + pointer_record_bytes * 2);
+    bytes.resize(back_link + class_number_bytes + 1);
+}
+
+std::function<void(bytes_t&)> set_first_segment_count(std::int32_t count) {
+    return [count](bytes_t& bytes) { write_at(bytes, locate_long_list(bytes).first_count, count); };
+}
+
+// The second item's `next` names the first item: the chain runs in a circle.
+void close_the_chain_into_a_circle(bytes_t& bytes) {
+    const long_list_layout list = locate_long_list(bytes);
+    const bytes_t back_to_first = item_pointer(list, list.second_item - 1);
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(list.end_of_chain);
+    bytes.erase(at, at + static_cast<std::ptrdiff_t>(null_pointer_tag.size()));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(list.end_of_chain), back_to_first.begin(), back_to_first.end());
+}
+
+// The second item's back link names an object number that the file never made.
+void link_to_an_object_not_loaded(bytes_t& bytes) {
+    const long_list_layout list = locate_long_list(bytes);
+    const std::size_t back_link = find(bytes, item_pointer(list, list.second_item - 1), list.end_of_chain + pointer_record_bytes * 2);
+    write_at(bytes, back_link + class_number_bytes, std::uint32_t{0x00ffffff});
+}
+
+void claim_a_newer_archive_version(bytes_t& bytes) {
+    const bytes_t signature(archive_signature, archive_signature + sizeof(archive_signature) - 1);
+    const std::size_t version = find(bytes, signature) + signature.size();
+    write_at(bytes, version, std::uint16_t{0x7fff});
+}
+
+struct damaged_bytes_case {
+    const char* name;
+    std::function<void(bytes_t&)> damage;
+};
+
+const damaged_bytes_case damaged_bytes_cases[] = {
+    {"an_empty_file", make_empty},
+    {"random_bytes", make_random},
+    {"truncated_inside_the_header", truncate_at_fraction(0.0005)},
+    {"truncated_at_a_quarter", truncate_at_fraction(0.25)},
+    {"truncated_at_the_middle", truncate_at_fraction(0.5)},
+    {"truncated_at_three_quarters", truncate_at_fraction(0.75)},
+    {"truncated_inside_a_second_pass_link", truncate_inside_a_second_pass_link},
+    {"truncated_before_the_last_byte", truncate_before_last_byte},
+    {"a_segment_count_one_above_capacity", set_first_segment_count(ai::operant_input_energy_level_struct::value_list::capacity + 1)},
+    {"a_segment_count_far_above_capacity", set_first_segment_count(0x7fffffff)},
+    {"a_negative_segment_count", set_first_segment_count(-1)},
+    {"a_chain_closed_into_a_circle", close_the_chain_into_a_circle},
+    {"a_link_to_an_object_not_loaded", link_to_an_object_not_loaded},
+    {"a_newer_archive_version", claim_a_newer_archive_version},
+};
+
+// A network whose records break a rule, saved as it is. `stray` is an element outside the network.
+struct damaged_network_case {
+    const char* name;
+    std::function<void(ai::operant_element& stray)> damage;
+};
+
+ai::input_element& first_input() { return *containers::operant_inputs->element_at(0); }
+
+const damaged_network_case damaged_network_cases[] = {
+    {"a_history_cursor_past_its_ring", [](auto&) { first_input().ring_position = ai::history_ring_length; }},
+    {"an_activation_cursor_below_minus_one", [](auto&) { first_input().echolines.ring_position = -2; }},
+    {"a_class_count_above_the_classes",
+     [](auto&) { persistence_test::busy_splitter().to_inputs.element_at(0)->class_count = ai::structure::association_array_class_count + 1; }},
+    {"a_negative_element_class_count", [](auto&) { first_input().classifier.class_count = -1; }},
+    {"five_input_elements", [](auto&) { containers::operant_inputs->grow_to(ai::association_index_extent + 1); }},
+    {"five_output_cells", [](auto&) { containers::operant_outputs->grow_to(ai::association_index_extent + 1); }},
+    {"an_unknown_seeding_source", [](auto&) { first_input().echolines.line_state = 7; }},
+    {"a_target_outside_the_network",
+     [](ai::operant_element& stray) {
+         persistence_test::busy_splitter().to_operants.element_at(0)->target_entry = stray.window_sums.element_at(0);
+     }},
+};
+
+class damaged_file_test : public persistence_test::learned_network_test {
+protected:
+    damaged_file_test() {
+        long_value_list().element_at(0)->value = first_value_mark;
+        long_value_list().element_at(long_value_list().size() - 1)->value = last_value_mark;
+    }
+
+    // Loads `bytes` and expects the load to fail, leaving a fresh network, the lock free, the
+    // thread's allocation mode as it was and the heap as it was.
+    void expect_fresh_network_after_loading(const bytes_t& bytes) {
+        // The same load once first, so that what the run time keeps after its first use is not counted.
+        ASSERT_FALSE(persistence::load_network_from_bytes(net, bytes));
+        const std::size_t heap_before = heap_bytes_in_use();
+
+        EXPECT_FALSE(persistence::load_network_from_bytes(net, bytes));
+
+        EXPECT_EQ(containers::input_count(), 0);
+        EXPECT_EQ(containers::output_count(), 0);
+        EXPECT_EQ(containers::operant_count(), 0);
+        EXPECT_EQ(persistence_test::busy_splitter().to_operants.size(), 0);
+        const allocation_mode& mode = allocation_mode::current();
+        EXPECT_EQ(mode.lock_depth[myFlexiSemaphore_instance.slotId], 0);
+        EXPECT_EQ(mode.use_pool + mode.keep_pool + mode.pool_block_bits + mode.load_pool_bits + mode.keep_alignment, 0);
+        EXPECT_EQ(mode.alignment, allocation_mode::default_alignment);
+#ifndef MELVARIS_SANITIZE
+        EXPECT_LE(heap_bytes_in_use(), heap_before + heap_placement_noise);
+#endif
+    }
+};
+
+class damaged_bytes : public damaged_file_test, public testing::WithParamInterface<damaged_bytes_case> {};
+
+TEST_P(damaged_bytes, load_as_a_fresh_network) {
+    bytes_t bytes = persistence_test::saved_bytes(net);
+    GetParam().damage(bytes);
+    expect_fresh_network_after_loading(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(file_damage, damaged_bytes, testing::ValuesIn(damaged_bytes_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class damaged_network : public damaged_file_test, public testing::WithParamInterface<damaged_network_case> {};
+
+TEST_P(damaged_network, loads_as_a_fresh_network) {
+    ai::operant_element stray;
+    stray.append_initialise();
+    GetParam().damage(stray);
+    const bytes_t bytes = persistence_test::saved_bytes(net);
+    stray.clean_up();
+    expect_fresh_network_after_loading(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(record_damage, damaged_network, testing::ValuesIn(damaged_network_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(damaged_file_test, the_undamaged_file_loads) {
+    EXPECT_TRUE(persistence::load_network_from_bytes(net, persistence_test::saved_bytes(net)));
+}
+
+}  // namespace

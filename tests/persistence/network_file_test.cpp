@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "learned_network.h"
+#include "memory/allocation_mode.h"
+#include "scratch_directory.h"
+#include "tests/memory/pool_block_probe.h"
+
+namespace {
+
+using persistence_test::containers;
+
+class network_file_test : public persistence_test::learned_network_test {
+protected:
+    persistence_test::scratch_directory directory;
+    const std::string file = directory.file("network.dat");
+};
+
+TEST_F(network_file_test, a_saved_file_loads_back_with_its_sizes_and_indices) {
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    containers::resize_input_cells(1);
+
+    ASSERT_TRUE(net.load_from_file(file.c_str()));
+
+    EXPECT_EQ(containers::input_count(), 3);
+    EXPECT_EQ(containers::output_count(), 1);
+    EXPECT_EQ(containers::operant_count(), 1);
+    EXPECT_EQ(containers::operant_inputs->element_at(2)->index, 2);
+    EXPECT_EQ(persistence_test::busy_splitter().to_operants.size(), persistence_test::long_classifier_list_length());
+}
+
+TEST_F(network_file_test, the_default_name_carries_the_parameters_and_lies_in_the_working_directory) {
+    net.set_param(30, 0);
+    net.set_param(6, 1);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path());
+    const bool saved = net.save_to_file(nullptr).saved;
+    const bool loaded = net.load_from_file(nullptr);
+    std::filesystem::current_path(before);
+
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(std::filesystem::exists(directory.file("net_o_30_6_4_insightful_operant_7.dat")));
+}
+
+TEST_F(network_file_test, links_point_at_the_loaded_counterparts_of_their_objects) {
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    ASSERT_TRUE(net.load_from_file(file.c_str()));
+
+    auto& busy = persistence_test::busy_splitter();
+    EXPECT_EQ(busy.to_operants.element_at(0)->target_entry, containers::operant_cells->element_at(0)->window_sums.element_at(2));
+    EXPECT_EQ(busy.to_operants.element_at(1)->target_entry, nullptr);
+    EXPECT_EQ(busy.to_inputs.element_at(0)->target_entry, containers::operant_inputs->element_at(1)->window_sums.element_at(3));
+    auto& entry = *containers::operant_outputs->element_at(0)->echolines.assoc_lines[1].element_at(2);
+    EXPECT_EQ(entry.to_operants.element_at(0)->target_entry, containers::operant_cells->element_at(0)->window_sums.element_at(2));
+    EXPECT_EQ(busy.to_operants.last->prev, busy.to_operants.first);
+    EXPECT_EQ(busy.to_operants.first->prev, nullptr);
+}
+
+TEST_F(network_file_test, fields_the_file_does_not_hold_keep_their_construction_values) {
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    containers::operant_inputs->element_at(0)->classifier.class_activations[0] = 5.0f;
+    ASSERT_TRUE(net.load_from_file(file.c_str()));
+
+    ai::input_element& input = *containers::operant_inputs->element_at(0);
+    EXPECT_EQ(input.energy_levels.levels.cached_index, -1);
+    EXPECT_EQ(input.energy_levels.levels.element_at(0)->value, 0.0f);
+    EXPECT_EQ(input.classifier.class_activations[0], 0.0f);
+}
+
+TEST_F(network_file_test, association_references_are_read_into_pool_blocks_and_linked_back) {
+    auto& references = containers::operant_cells->element_at(0)->window_sums.element_at(1)->value_groups.group4.assoc_cell_ptrs;
+    const std::int32_t count = references.capacity + 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        references.emplace_back()->cell = &containers::discriminant_cells->cells[i % 4][0][1][2][3];
+    }
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    ASSERT_TRUE(net.load_from_file(file.c_str()));
+
+    auto& loaded = containers::operant_cells->element_at(0)->window_sums.element_at(1)->value_groups.group4.assoc_cell_ptrs;
+    ASSERT_EQ(loaded.size(), count);
+    for (auto* item = loaded.first; item != nullptr; item = item->next) {
+        EXPECT_TRUE(is_pool_block(item));
+        EXPECT_EQ(item->segment.owner, &loaded);
+    }
+    EXPECT_EQ(loaded.element_at(count - 1)->cell, &containers::discriminant_cells->cells[(count - 1) % 4][0][1][2][3]);
+    EXPECT_FALSE(is_pool_block(containers::operant_cells->element_at(0)->history_ring.first));
+    const allocation_mode& mode = allocation_mode::current();
+    EXPECT_EQ(mode.use_pool + mode.keep_pool + mode.pool_block_bits + mode.load_pool_bits, 0);
+}
+
+TEST_F(network_file_test, a_missing_or_empty_file_leaves_a_fresh_network) {
+    EXPECT_FALSE(net.load_from_file(directory.file("missing.dat").c_str()));
+    EXPECT_EQ(containers::input_count(), 0);
+
+    persistence_test::fill_learned_network();
+    persistence_test::write_file(file, {});
+    EXPECT_FALSE(net.load_from_file(file.c_str()));
+    EXPECT_EQ(containers::input_count(), 0);
+    EXPECT_NE(containers::discriminant_cells, nullptr);
+}
+
+// The temporary file's name is taken by a directory, so the new file cannot be written.
+TEST_F(network_file_test, a_save_that_cannot_write_reports_and_keeps_the_old_file) {
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    const std::vector<char> old_file = persistence_test::file_contents(file);
+    std::filesystem::create_directory(file + ".tmp");
+    containers::operant_cells->element_at(0)->value = ai::cell_value(99.0f, 1.0f);
+
+    const ai::network_save_outcome outcome = net.save_to_file(file.c_str());
+
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_NE(outcome.failure.find(file), std::string::npos);
+    EXPECT_EQ(persistence_test::file_contents(file), old_file);
+}
+
+TEST_F(network_file_test, saving_twice_gives_identical_files) {
+    const std::string second = directory.file("second.dat");
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    ASSERT_TRUE(net.save_to_file(second.c_str()).saved);
+    EXPECT_EQ(persistence_test::file_contents(file), persistence_test::file_contents(second));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+}  // namespace
