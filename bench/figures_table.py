@@ -42,12 +42,16 @@ def runs_of(report):
     return list(chosen.values())
 
 
-def reference_for(figure, references):
+def reference_for(figure, runs):
+    references = [run for run in runs if run.is_reference]
     if len(references) == 1:
         return references[0]
     same_arguments = [ref for ref in references if ref.arguments == figure.arguments] or references
-    best = max(same_arguments, key=lambda ref: len(ref.words & figure.words))
-    return best if best.words & figure.words else None
+    best = max(same_arguments, key=lambda ref: len(ref.words & figure.words), default=None)
+    if best is not None and best.words & figure.words:
+        return best
+    following = runs[runs.index(figure) + 1:]
+    return next((run for run in following if run.is_reference), None)
 
 
 def readable(nanoseconds):
@@ -58,9 +62,8 @@ def readable(nanoseconds):
 
 
 def rows_of(executable, runs):
-    references = [run for run in runs if run.is_reference]
     for figure in (run for run in runs if not run.is_reference):
-        reference = reference_for(figure, references)
+        reference = reference_for(figure, runs)
         if reference is None:
             yield [executable, figure.name, readable(figure.nanoseconds), "(none)", "", ""]
         else:

@@ -60,9 +60,9 @@ void echoline_moving_averages(Line& line, Ring& ring, std::int32_t cursor, std::
         const float span = static_cast<float>(span_items);
         const std::int32_t leaving = ring_position_back(entering, span_items, length);
         auto& average = item.get()->weights;
-        average = sse_vector::subtract_divided(ring.element_at(leaving)->weights,
-                                               sse_vector::add_divided(ring.element_at(entering)->weights, average, span),
-                                               span);
+        average = sse_vector::subtract_divided(
+            ring.element_at(leaving)->weights,
+            sse_vector::add_divided(ring.element_at(entering)->weights, average, span), span);
         entering = leaving;
     }
 }

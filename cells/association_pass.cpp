@@ -4,13 +4,12 @@
 #include "cells/classifier_fold.h"
 #include "cells/combine_weight_vectors.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 
 namespace ai {
 
 namespace {
-
-constexpr std::int32_t unused_step_mode = 1;
 
 // The weight block of the pair, folded by every classifier of both lists. A splitter without
 // classifiers needs no block.
@@ -27,10 +26,9 @@ void fold_splitter(association_array_splitter& splitter, std::int32_t mode, cons
 }
 
 void fold_walk(association_array& array, const association_walk_variant& variant, std::int32_t mode) {
-    walk_associations(array, variant, [mode](const auto& output_vector, const auto& input_vector,
-                                             association_array_splitter& splitter, std::int32_t) {
-        fold_splitter(splitter, mode, output_vector, input_vector);
-    });
+    walk_associations(array, variant,
+                      [mode](const auto& output_vector, const auto& input_vector, association_array_splitter& splitter,
+                             std::int32_t) { fold_splitter(splitter, mode, output_vector, input_vector); });
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ void fold_walk(association_array& array, const association_walk_variant& variant
 void operant_association_dispatch(association_array& array, std::int32_t mode, bool newest_only) {
     switch (mode) {
         case step_mode:
-        case unused_step_mode:
+        case routed_step_mode:
             if (!insightful_net__skip_operant_modes_0_1) {
                 fold_walk(array, newest_only ? newest_step_walk : step_walk, mode);
             }
@@ -55,12 +53,13 @@ void operant_association_dispatch(association_array& array, std::int32_t mode, b
 }
 
 void operant_association_pass(association_array& array, std::int32_t mode) {
-    walk_associations(array, learning_walk, [mode](const auto& output_vector, const auto& input_vector,
-                                                   association_array_splitter& splitter, std::int32_t line) {
-        fold_splitter(splitter, mode, output_vector, input_vector);
-        accumulate_unclaimed_statistics(splitter.to_operants, line, mode);
-        accumulate_unclaimed_statistics(splitter.to_inputs, line, mode);
-    });
+    walk_associations(array, learning_walk,
+                      [mode](const auto& output_vector, const auto& input_vector, association_array_splitter& splitter,
+                             std::int32_t line) {
+                          fold_splitter(splitter, mode, output_vector, input_vector);
+                          accumulate_unclaimed_statistics(splitter.to_operants, line, mode);
+                          accumulate_unclaimed_statistics(splitter.to_inputs, line, mode);
+                      });
 }
 
 }  // namespace ai

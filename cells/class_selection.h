@@ -15,8 +15,8 @@
 #include "network/network_settings.h"
 #include "network/network_structure.h"
 #include "network/weights.h"
-#include "values/numeric_helpers.h"
 #include "values/cell_value.h"
+#include "values/numeric_helpers.h"
 
 namespace ai {
 
@@ -101,8 +101,8 @@ void sum_of_lanes(const weights_A<selector_lanes>& values, float& result);
 // Switches on every class below `count` whose centre lies between x and the reference value on
 // the reference's side of zero; nothing when x is at or above FLT_MAX or the reference is NaN.
 template <int Lanes, class Classes>
-void activate_range(const Classes& classes, std::int32_t count, const cell_value& reference,
-                    weights_A<Lanes>& lanes, float x) {
+void activate_range(const Classes& classes, std::int32_t count, const cell_value& reference, weights_A<Lanes>& lanes,
+                    float x) {
     if (!(x < range_disabled_threshold)) {
         return;
     }
@@ -147,9 +147,8 @@ void two_way_softmax_lanes(weights_A<selector_lanes>& lanes);
 // The general selector over up to 8 classes: nothing at all when `count` is 0 or less; otherwise
 // the scores from `score`, turned into activations by `type` (other types keep the scores).
 template <class Classes, class ScoreFunction>
-void select_output_classes(const Classes& classes, ScoreFunction score, std::int32_t count,
-                           const cell_value& reference, weights_A<selector_lanes>& class_vector,
-                           selection_type type, float x) {
+void select_output_classes(const Classes& classes, ScoreFunction score, std::int32_t count, const cell_value& reference,
+                           weights_A<selector_lanes>& class_vector, selection_type type, float x) {
     if (bounded_count(count, selector_lanes) == 0) {
         return;
     }

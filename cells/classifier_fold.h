@@ -9,16 +9,13 @@
 
 #include "cells/level_statistics.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 #include "network/network_structure.h"
 #include "network/weights.h"
 #include "values/cell_value.h"
 
 namespace ai {
-
-// The pass modes that fold.
-constexpr std::int32_t step_mode = 0;
-constexpr std::int32_t energy_mode = 3;
 
 // The accumulator of `entry` that a pass of `mode` folds into: the step pass's group 2, the
 // learning pass's group 1, the energy evaluation's group 3; none for any other mode.
@@ -76,14 +73,16 @@ void fold_into_target(const Classifier& classifier, std::int32_t mode,
 
 // The four-class fold of the learning pass, by its own name.
 template <class Classifier>
-void fold_four_inputs_into_target(const Classifier& classifier, std::int32_t mode, const weights_A<structure::output_side_association_class_count>& weights) {
+void fold_four_inputs_into_target(const Classifier& classifier, std::int32_t mode,
+                                  const weights_A<structure::output_side_association_class_count>& weights) {
     fold_into_target(classifier, mode, weights);
 }
 
 // Every classifier of `classifiers`, in list order.
 template <class ClassifierList, class Weights>
 void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const Weights& weights) {
-    classifiers.for_each_element([mode, &weights](const auto& classifier) { fold_into_target(classifier, mode, weights); });
+    classifiers.for_each_element(
+        [mode, &weights](const auto& classifier) { fold_into_target(classifier, mode, weights); });
 }
 
 // An association entry's step: when `activation` has a lane whose bits are not all zero (so −0.0

@@ -7,6 +7,7 @@
 // short and are reused from one evaluation to the next.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

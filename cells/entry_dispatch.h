@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "cells/classifier_fold.h"
+#include "cells/pass_mode.h"
 
 namespace ai {
 

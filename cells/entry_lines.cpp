@@ -5,6 +5,7 @@
 #include "cells/entry_dispatch.h"
 #include "cells/entry_seeding.h"
 #include "cells/next_level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 
 namespace ai {
@@ -33,6 +34,8 @@ void propagate_lines(output_echo_lines& echo_lines) {
     set_entry_source(echo_lines, seeded_from_output_line);
     dispatch_every_line(echo_lines, step_mode, insightful_net__skip_operant_modes_0_1);
 }
+
+void propagate_output_element(output_cell& cell) { propagate_lines(cell.echolines); }
 
 void propagate_input_element(input_element& element) {
     set_entry_source(element.echolines, seeded_from_output_line);

@@ -14,6 +14,9 @@ namespace ai {
 // line entries 1 to 3 fold their classifiers into their targets' step sums.
 void propagate_lines(output_echo_lines& echo_lines);
 
+// Update pass of an output cell: `propagate_lines` on its echo lines.
+void propagate_output_element(output_cell& cell);
+
 // Update pass of an input element: its entries seeded from the output line.
 void propagate_input_element(input_element& element);
 

@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "cells/level_statistics.h"
+#include "cells/pass_mode.h"
 #include "network/cell_containers.h"
 #include "network/window_entry.h"
 
 namespace ai {
-
-// The mode of the learning pass, the only one in which statistics accumulate.
-constexpr std::int32_t learning_mode = 2;
 
 // The slot's class and dual value, with its activation, into the target's first value group.
 template <class Level>
@@ -23,8 +21,12 @@ void fold_next_level(Level& level, const slot_sources& sources, float activation
 
 // The elements whose window entries a classifier list targets: operant elements for the
 // operant-side lists, input elements for the input-side ones. REQUIRES: the containers exist.
-inline operant_cells_list& elements_holding(const operant_window_entry*) { return *static_cell_containers::operant_cells; }
-inline operant_inputs_list& elements_holding(const input_window_entry*) { return *static_cell_containers::operant_inputs; }
+inline operant_cells_list& elements_holding(const operant_window_entry*) {
+    return *static_cell_containers::operant_cells;
+}
+inline operant_inputs_list& elements_holding(const input_window_entry*) {
+    return *static_cell_containers::operant_inputs;
+}
 
 // Window entry `line` of an element, or null when the element holds no such entry.
 template <class Element>

@@ -23,9 +23,9 @@ void store_cell_difference(const cell_value& first, const cell_value& second, ce
 }
 
 void classify_input_element(input_element& element) {
-    select_output_classes(element.classifier, nearest_class_scores{}, structure::input_class_count,
-                          element.input_value, element.classifier.class_activations,
-                          selection_type::winner_in_range, insightful_net__activate_all_input_classes_above_abs_val);
+    select_output_classes(element.classifier, nearest_class_scores{}, structure::input_class_count, element.input_value,
+                          element.classifier.class_activations, selection_type::winner_in_range,
+                          insightful_net__activate_all_input_classes_above_abs_val);
     push_activation_history(element.echolines);
     cell_value difference;
     store_cell_difference(element.input_value, element.previous_input_value, difference);

@@ -89,7 +89,8 @@ TEST(ActivationHistory, MovingAveragesEqualScaledDirectWindowSumsOverRandomSteps
                 const float r = approx_reciprocal(static_cast<float>(1 << k));
                 for (int lane = 0; lane < 4; ++lane) {
                     float direct = 0.0f;
-                    for (int age = first_age(lag, keep_first, k); age < first_age(lag, keep_first, k) + (1 << k); ++age) {
+                    for (int age = first_age(lag, keep_first, k); age < first_age(lag, keep_first, k) + (1 << k);
+                         ++age) {
                         direct += by_age[age][lane];
                     }
                     EXPECT_NEAR(line.element_at(k)->weights[lane], direct * r, 1e-5f)

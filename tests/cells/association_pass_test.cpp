@@ -31,21 +31,21 @@ struct visit {
 class association_pass_test : public network_fixture {
 protected:
     void SetUp() override {
-        containers::create_containers();
-        containers::resize_input_cells(2);
-        containers::resize_output_cells(1);
-        containers::init_operant_cell();
+        make_network(2, 1);
         mark_lines(output(0).echolines, 0.0f);
         mark_lines(input(0).echolines, 100.0f);
         mark_lines(input(1).echolines, 100.0f);
     }
+
+    static void mark_lines(ai::input_element& element, float offset) { mark_lines(element.echolines, offset); }
 
     template <class EchoLines>
     static void mark_lines(EchoLines& lines, float offset) {
         for (int k = 0; k < 4; ++k) {
             lines.output_line.element_at(k)->weights[0] = offset + static_cast<float>(k + 1);
             for (int line = 0; line < 4; ++line) {
-                lines.delay_lines[line].element_at(k)->weights[0] = offset + static_cast<float>(10 * (line + 1) + k + 1);
+                lines.delay_lines[line].element_at(k)->weights[0] =
+                    offset + static_cast<float>(10 * (line + 1) + k + 1);
             }
         }
     }
@@ -137,6 +137,23 @@ TEST_F(association_pass_test, PositiveZeroVectorsAreSkippedAndNegativeZeroLanesV
     EXPECT_EQ(pairs.count({3, 1, 3}), 0u) << "an all-+0.0 input vector is skipped";
     EXPECT_EQ(pairs.count({1, 1, 3}), 0u);
     EXPECT_EQ(pairs.count({1, 1, 2}), 1u);
+}
+
+TEST_F(association_pass_test, ElementsAndPositionsBeyondTheArrayAreNotAddressed) {
+    for (int extra = 0; extra < 3; ++extra) {
+        mark_lines(*containers::operant_inputs->emplace_back(), 100.0f);
+    }
+    output(0).echolines.output_line.resize(6);
+    output(0).echolines.output_line.element_at(5)->weights.broadcast(1.0f);
+    input(0).echolines.output_line.resize(6);
+    input(0).echolines.output_line.element_at(5)->weights.broadcast(1.0f);
+    const std::vector<visit> visits = record(ai::step_walk);
+    EXPECT_EQ(visits.size(), 4u * 4u * 6u) << "4 lines, 4 addressed input elements, 6 pairs 1 <= c <= t < 4";
+    for (const visit& v : visits) {
+        EXPECT_LT(v.input, 4);
+        EXPECT_LT(v.input_position, 4);
+        EXPECT_LT(v.output_position, 4);
+    }
 }
 
 TEST_F(association_pass_test, DispatchFoldsIntoTheAccumulatorOfItsMode) {

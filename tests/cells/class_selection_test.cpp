@@ -158,8 +158,8 @@ TEST(ClassSelection, TwoWaySoftmaxPrefersLaneZeroOnATie) {
         scores[0] = 2.0f;
         scores[1] = 2.0f;
     };
-    ai::select_output_classes(classifier, tied_scores, 8, cell_value(), lanes,
-                              ai::selection_type::two_way_softmax, 0.0f);
+    ai::select_output_classes(classifier, tied_scores, 8, cell_value(), lanes, ai::selection_type::two_way_softmax,
+                              0.0f);
     const float half = approx_reciprocal(2.0f);
     EXPECT_EQ(lanes_of(lanes), (std::vector<float>{half, half, 0, 0, 0, 0, 0, 0}));
 }

@@ -51,10 +51,8 @@ TEST(ClassifierFold, ModeChoosesTheAccumulator) {
         std::int32_t mode;
         int changed_group;  // 0: none
     } cases[] = {
-        {"step pass folds into group 2", 0, 2},
-        {"mode 1 folds nothing", 1, 0},
-        {"learning pass folds into group 1", 2, 1},
-        {"energy evaluation folds into group 3", 3, 3},
+        {"step pass folds into group 2", 0, 2},     {"mode 1 folds nothing", 1, 0},
+        {"learning pass folds into group 1", 2, 1}, {"energy evaluation folds into group 3", 3, 3},
         {"any other mode folds nothing", 7, 0},
     };
     for (const auto& c : cases) {

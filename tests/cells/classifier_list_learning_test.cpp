@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/myFlexiSemaphore_instance.h"
+#include "tests/cells/allocation_counter.h"
 #include "tests/cells/network_fixture.h"
 #include "tests/network/pair_checks.h"
 #include "tests/network/setting_override.h"
@@ -38,6 +39,32 @@ protected:
 
     std::int32_t network_lock_holds() const {
         return allocation_mode::current().lock_depth[myFlexiSemaphore_instance.slotId];
+    }
+
+    // Fills `list` to its capacity with classifiers of input 0's entry, then learns it with input 1's
+    // entry unclaimed: the new classifier opens the second segment, allocated under the network lock.
+    template <class List, int N>
+    static void check_second_segment(List& list, const ai::weights_A<N>& weights) {
+        auto& filled = input_entry(0, line);
+        for (std::int32_t k = 0; k < List::capacity; ++k) {
+            list.emplace_back()->target_entry = &filled;
+        }
+        ASSERT_EQ(list.segment_count, 1);
+        input_entry(1, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+        int segment_requests = 0;
+        int lock_holds = 0;
+        {
+            allocation_counter counter;
+            ai::learn_input_classifiers(list, weights, line);
+            segment_requests = allocation_counter::requests();
+            lock_holds = allocation_counter::lock_holds_at_last_request();
+        }
+        EXPECT_EQ(list.size(), List::capacity + 1);
+        EXPECT_EQ(list.segment_count, 2);
+        EXPECT_EQ(list.element_at(List::capacity)->target_entry, &input_entry(1, line));
+        EXPECT_EQ(list.element_at(List::capacity)->class_count, N);
+        EXPECT_EQ(segment_requests, 1);
+        EXPECT_EQ(lock_holds, 1);
     }
 
     ai::operant_side_output_classifiers operant_list;
@@ -105,21 +132,10 @@ TEST_F(classifier_list_learning, without_dual_values_dual_cells_and_split_factor
     }
 }
 
-TEST_F(classifier_list_learning, the_classifier_after_a_full_segment_opens_a_second_one) {
-    constexpr std::int32_t capacity = ai::input_side_array_classifiers::capacity;
-    auto& filled = input_entry(0, line);
-    for (std::int32_t k = 0; k < capacity; ++k) {
-        array_list.emplace_back()->target_entry = &filled;
-    }
-    ASSERT_EQ(array_list.segment_count, 1);
-    input_entry(1, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
-
-    ai::learn_input_classifiers(array_list, ai::weights_A<32>{}, line);
-
-    EXPECT_EQ(array_list.size(), capacity + 1);
-    EXPECT_EQ(array_list.segment_count, 2);
-    EXPECT_EQ(array_list.element_at(capacity)->target_entry, &input_entry(1, line));
-    EXPECT_EQ(array_list.element_at(capacity)->class_count, 32);
+TEST_F(classifier_list_learning, the_classifier_after_a_full_segment_opens_a_second_one_under_the_lock) {
+    check_second_segment(input_list, four_weights(1.0f, 0.0f, 0.0f, 0.0f));
+    check_second_segment(array_list, ai::weights_A<32>{});
+    EXPECT_EQ(network_lock_holds(), 0);
 }
 
 TEST_F(classifier_list_learning, creation_leaves_a_held_network_lock_held_once) {

@@ -1,5 +1,7 @@
 #include "cells/energy_sums.h"
 
+#include "cells/energy_element_pass.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/cells/allocation_counter.h"
@@ -133,6 +135,20 @@ TEST_F(energy_sums, an_input_energy_without_a_tracing_kernel_still_gets_its_firs
     EXPECT_EQ(trace.elements[1].point_lists[0][0].e, 0.0f);
 }
 
+TEST_F(energy_sums, with_debug_output_every_energy_and_measure_0_chained_mean_is_traced) {
+    setting_override<bool> debug(net_debug_output, true);
+    setting_override<int> measure(insightful_net__energy_measure, 0);
+    operant().target = cell_value(1.0f, 3.0f);
+    operant().value = cell_value(0.0f, 1.0f);
+    input(0).input_value = cell_value(1.0f, 4.0f);
+    const ai::energy_request with_reference{&reference, nullptr, false, nullptr, &scratch};
+    testing::internal::CaptureStderr();
+    ai::energy_sum_operant_cells(with_reference);
+    containers::resize_input_cells(1);
+    ai::energy_sum_operant_inputs(with_reference);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "e: 5\t\tv: 0.25\tv: 0.25\tv: 0.25\tv: 0.25\te: 0\t\t");
+}
+
 // The memory manager's heap requests while `evaluate` runs.
 template <class Evaluate>
 int heap_requests_during(Evaluate evaluate) {
@@ -141,10 +157,12 @@ int heap_requests_during(Evaluate evaluate) {
     return allocation_counter::requests();
 }
 
-TEST_F(energy_sums, repeated_evaluations_allocate_nothing_once_the_records_have_grown) {
+TEST_F(energy_sums, repeated_energy_steps_and_sums_allocate_nothing_once_the_records_have_grown) {
     input(0).energy_levels.levels.emplace_back()->resize_values(3);
     input(0).energy_levels.value_count = 3;
     fill_values(reference, {1.0f, 2.0f, 3.0f});
+    add_classifier(output(0).echolines.assoc_lines[0].element_at(0)->to_operants, operant_entry(0));
+    add_classifier(output(0).echolines.assoc_lines[2].element_at(0)->to_inputs, input_entry(1, 2));
     for (int measure_in_use : {0, 1, 2}) {
         setting_override<int> measure(insightful_net__energy_measure, measure_in_use);
         ai::energy_trace_record fresh_trace;
@@ -152,6 +170,7 @@ TEST_F(energy_sums, repeated_evaluations_allocate_nothing_once_the_records_have_
         const ai::energy_request request{&reference, nullptr, false, &fresh_trace, &scratch};
         const auto evaluate = [&] {
             fresh_trace.count = 0;
+            ai::energy_element_pass(output(0));
             ai::energy_sum_operant_cells(request);
             ai::energy_sum_operant_inputs(request);
         };
