@@ -15,19 +15,17 @@ namespace {
 // Under AddressSanitizer a free block is poisoned, so that a use after release is reported as it
 // would be for the heap. The leak checker scans only the heap, stacks and static data for live
 // pointers; a heap object that only a pool block points to would otherwise be reported as leaked.
-// Without the sanitizer all four do nothing.
+// A region joins the scan when it first hands out a block, so that the checker does not read the
+// whole committed pool, almost all of it untouched, at every exit.
+// Without the sanitizer all three do nothing.
 #if ADDRESS_SANITIZER_BUILD
 void mark_unusable(void* address, std::size_t bytes) noexcept { ASAN_POISON_MEMORY_REGION(address, bytes); }
 void mark_usable(void* address, std::size_t bytes) noexcept { ASAN_UNPOISON_MEMORY_REGION(address, bytes); }
 void scan_for_live_pointers(const void* base, std::size_t bytes) noexcept { __lsan_register_root_region(base, bytes); }
-void stop_scanning_for_live_pointers(const void* base, std::size_t bytes) noexcept {
-    __lsan_unregister_root_region(base, bytes);
-}
 #else
 void mark_unusable(void*, std::size_t) noexcept {}
 void mark_usable(void*, std::size_t) noexcept {}
 void scan_for_live_pointers(const void*, std::size_t) noexcept {}
-void stop_scanning_for_live_pointers(const void*, std::size_t) noexcept {}
 #endif
 
 }  // namespace
@@ -45,7 +43,6 @@ pool_region::pool_region(std::uint32_t block_count, std::uint32_t block_bytes)
     }
     base_ = static_cast<char*>(reserved);
     mark_unusable(base_, byte_count());
-    scan_for_live_pointers(base_, byte_count());
 }
 
 char* pool_region::take_block() noexcept {
@@ -53,6 +50,8 @@ char* pool_region::take_block() noexcept {
     free_blocks_.pop_back();
     char* block = base_ + std::size_t{index} * block_bytes_;
     mark_usable(block, block_bytes_);
+    if (!handed_out_a_block_) scan_for_live_pointers(base_, byte_count());
+    handed_out_a_block_ = true;
     return block;
 }
 
@@ -63,7 +62,6 @@ void pool_region::return_block(void* address) noexcept {
 }
 
 void pool_region::discard_memory() noexcept {
-    stop_scanning_for_live_pointers(base_, byte_count());
     mark_usable(base_, byte_count());
     platform::release_address_space(base_, byte_count());
     base_ = nullptr;

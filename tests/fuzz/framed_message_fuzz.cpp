@@ -23,7 +23,7 @@ void require(bool holds) {
 }
 
 // Sends what the stream takes without waiting, then closes the sending side; the receiver sees the
-// close after those bytes. The local stream's buffer takes an input of the length ./fuzz allows whole.
+// close after those bytes. The local stream's buffer takes inputs of the seeds' length whole.
 void sendWhatFitsThenClose(int socket, const std::uint8_t* bytes, std::size_t length) {
   std::size_t sent = 0;
   while (sent < length) {
