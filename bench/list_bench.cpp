@@ -2,10 +2,12 @@
 // values: appending, walking with the element iterator and its counted form, and sequential access
 // by index through the header's one-segment cache.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 
 #include "memory/segmented_linked_list_customsize.h"
 #include "values/cell_value.h"
@@ -42,8 +44,14 @@ struct filled_list {
     linked_list::segmented_linked_list_customsize<T> list;
 };
 
+// Both sides append into memory that stays mapped. Otherwise the heap gives the memory that each
+// iteration's clear frees back to the system, and the next iteration spends most of its time in the
+// kernel faulting the same pages in again.
+void keep_freed_heap_memory_mapped() { mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()); }
+
 template <class T>
 void list_append(benchmark::State& state) {
+    keep_freed_heap_memory_mapped();
     for (auto _ : state) {
         linked_list::segmented_linked_list_customsize<T> list;
         for (std::int32_t index = 0; index < element_count; ++index) {
@@ -57,6 +65,7 @@ void list_append(benchmark::State& state) {
 
 template <class T>
 void deque_append_reference(benchmark::State& state) {
+    keep_freed_heap_memory_mapped();
     for (auto _ : state) {
         std::deque<T> values;
         for (std::int32_t index = 0; index < element_count; ++index) {

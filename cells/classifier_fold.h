@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "cells/active_slots.h"
 #include "cells/level_statistics.h"
 #include "cells/next_level_statistics.h"
 #include "cells/pass_mode.h"
@@ -48,27 +49,34 @@ inline void fold_input_split(cell_value& accumulator, const slot_sources& source
     }
 }
 
-// Folds `classifier` into its target with one weight per class; a weight that is not above 0
-// (0, negative, NaN) skips its slot. REQUIRES: the classifier has a target.
+// Folds `classifier` into its target over the active slots. REQUIRES: the classifier has a target.
 template <class Classifier>
-void fold_into_target(const Classifier& classifier, std::int32_t mode,
-                      const weights_A<Classifier::class_count_n>& weights) {
+void fold_active_slots(const Classifier& classifier, std::int32_t mode,
+                       const active_slots<Classifier::class_count_n>& active) {
     auto& target = *classifier.target_entry;
     cell_value* accumulator = mode_accumulator(target, mode);
     if (accumulator == nullptr) {
         return;
     }
-    for (int slot = 0; slot < Classifier::class_count_n; ++slot) {
-        const float weight = weights[slot];
-        if (!(weight > 0.0f)) {
-            continue;
-        }
+    // Nothing else in the fold reads the accumulator, so it is carried in a local between merges.
+    cell_value folded = *accumulator;
+    for (int i = 0; i < active.count(); ++i) {
+        const int slot = active.slot(i);
         const slot_sources sources = slot_sources_of(classifier, slot);
-        fold_input_split(*accumulator, sources, classifier.split_factors[slot], weight);
+        fold_input_split(folded, sources, classifier.split_factors[slot], active.weight(i));
         if (mode == learning_mode) {
-            fold_next_level(target.value_groups.group1, sources, weight);
+            fold_next_level(target.value_groups.group1, sources, active.weight(i));
         }
     }
+    *accumulator = folded;
+}
+
+// Folds `classifier` into its target with one weight per class; a weight that is not above 0
+// (0, negative, NaN) skips its slot. REQUIRES: the classifier has a target.
+template <class Classifier>
+void fold_into_target(const Classifier& classifier, std::int32_t mode,
+                      const weights_A<Classifier::class_count_n>& weights) {
+    fold_active_slots(classifier, mode, active_slots<Classifier::class_count_n>(weights));
 }
 
 // The four-class fold of the learning pass, by its own name.
@@ -78,11 +86,20 @@ void fold_four_inputs_into_target(const Classifier& classifier, std::int32_t mod
     fold_into_target(classifier, mode, weights);
 }
 
-// Every classifier of `classifiers`, in list order.
-template <class ClassifierList, class Weights>
-void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const Weights& weights) {
+// Every classifier of `classifiers`, in list order, over the active slots of one weight vector.
+template <class ClassifierList, int N>
+void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const active_slots<N>& active) {
+    if (active.count() == 0) {
+        return;
+    }
     classifiers.for_each_element(
-        [mode, &weights](const auto& classifier) { fold_into_target(classifier, mode, weights); });
+        [mode, &active](const auto& classifier) { fold_active_slots(classifier, mode, active); });
+}
+
+// Every classifier of `classifiers`, in list order.
+template <class ClassifierList, int N>
+void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const weights_A<N>& weights) {
+    fold_classifier_list(classifiers, mode, active_slots<N>(weights));
 }
 
 // An association entry's step: when `activation` has a lane whose bits are not all zero (so −0.0
@@ -94,8 +111,9 @@ void fold_entry_classifiers(Entry& entry, std::int32_t mode,
     if (!activation.any_nonzero()) {
         return;
     }
-    fold_classifier_list(entry.to_operants, mode, activation);
-    fold_classifier_list(entry.to_inputs, mode, activation);
+    const active_slots<structure::output_side_association_class_count> active(activation);
+    fold_classifier_list(entry.to_operants, mode, active);
+    fold_classifier_list(entry.to_inputs, mode, active);
 }
 
 }  // namespace ai

@@ -1,5 +1,6 @@
 #include "cells/classifier_list_learning.h"
 
+#include "cells/active_slots.h"
 #include "cells/classifier_creation.h"
 #include "cells/classifier_learning.h"
 #include "cells/next_level_statistics.h"
@@ -17,14 +18,15 @@ void learn_classifiers_of_line(ClassifierList& list, ElementList& elements, cons
             entry->prediction_flag = 0;
         }
     });
+    const active_slots<N> active(weights);
     list.for_each_element([&](auto& classifier) {
-        learn_classifier(classifier, weights);
+        learn_classifier(classifier, weights, active);
         classifier.target_entry->prediction_flag = 1;
     });
     elements.for_each_element([&](auto& element) {
         auto* entry = window_entry_of(element, line);
         if (entry != nullptr && entry->prediction_flag == 0 && entry->value_groups.group1.value.is_set()) {
-            learn_classifier(*create_classifier_for_item(list, *entry), weights);
+            learn_classifier(*create_classifier_for_item(list, *entry), weights, active);
         }
     });
 }

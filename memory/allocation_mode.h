@@ -18,7 +18,8 @@ struct allocation_mode {
 
     // Nonzero: the next request of at most one pool block takes a block of the block pool.
     std::uint8_t use_pool = 0;
-    // Nonzero n: a released address with at least n trailing zero bits is first offered to the pool.
+    // The pool exponent that list releases and pool-placed loads announce (12, or 0 for none). A
+    // release finds its pool block by the address alone, so nothing decides by this field.
     std::uint8_t pool_block_bits = 0;
     // Alignment in bytes of the next ordinary request, a power of two.
     std::int32_t alignment = default_alignment;

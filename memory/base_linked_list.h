@@ -2,6 +2,7 @@
 // The header of every segmented list: a doubly linked chain of segment items, with a one-entry cache
 // of the last item looked up by number. Lists have no lock of their own; whoever changes a list holds
 // the lock of its owner. The destructor releases nothing: owners clear a list before they drop it.
+// Lists are not copyable: every segment belongs to exactly one list.
 
 #include <cstdint>
 
@@ -26,6 +27,9 @@ public:
     item_type* cached_item;
 
     base_linked_list() noexcept : cached_item(nullptr) { init(); }
+    // A copy would share the segments, and a list never shares a segment with another list.
+    base_linked_list(const base_linked_list&) = delete;
+    base_linked_list& operator=(const base_linked_list&) = delete;
 
     // An empty header, set up in place; segments it pointed to before are not released.
     void init() noexcept {

@@ -27,8 +27,9 @@ public:
     using iterator = list_element_iterator<List>;
     using counted_iterator = counted_iterator_over<iterator>;
     static constexpr std::int32_t capacity = Segment::capacity;
-    // Written into the thread's `use_pool` before a segment is appended and into its
-    // `pool_block_bits` before one is removed: 0 keeps the segments out of the block pool.
+    // Written into the thread's `use_pool` before a segment is appended (0 keeps the segments out
+    // of the block pool) and into its `pool_block_bits` before one is removed (only announced: the
+    // release finds a pool block by its address).
     static constexpr std::uint8_t pool_value = PoolValue;
 
     // ---- size and position ----

@@ -24,22 +24,26 @@ void* block_pool::allocate_block() {
             if (stack_.empty()) grow(1);
             current_ = stack_.back();
             if (current_->has_free_block()) break;
-            stack_.pop_back();
+            pop_stack();
         }
     }
     void* block = current_->take_block();
     // The top of the stack leaves, which is the current region whenever it was taken from the top.
-    if (!current_->has_free_block() && !stack_.empty()) stack_.pop_back();
+    // Otherwise a region with free blocks may leave; the release of one of its blocks brings it back.
+    if (!current_->has_free_block() && !stack_.empty()) pop_stack();
     return block;
 }
 
+// A region that had no free block goes on top of the stack. So does a region that is off the
+// stack though it has free blocks: it left the stack from below the current region, and without
+// this it would never serve those blocks again and the pool would grow without bound under churn.
 bool block_pool::release_block(void* address) {
     pool_region* region = find_region(address);
     if (region == nullptr || !region->contains(address)) return false;
-    const bool was_full = !region->has_free_block();
-    if (was_full) make_room_on_stack();
+    const bool push = !region->has_free_block() || !region->is_stacked();
+    if (push) make_room_on_stack();
     region->return_block(address);
-    if (was_full) stack_.push_back(region);
+    if (push) push_on_stack(region);
     return true;
 }
 
@@ -67,9 +71,20 @@ pool_region* block_pool::make_region() {
         destroy_region(region);
         throw;
     }
-    stack_.push_back(region);
+    push_on_stack(region);
     span_.include(region->base(), region->byte_count());
     return region;
+}
+
+// REQUIRES: room on the stack (make_room_on_stack).
+void block_pool::push_on_stack(pool_region* region) noexcept {
+    stack_.push_back(region);
+    region->note_pushed();
+}
+
+void block_pool::pop_stack() noexcept {
+    stack_.back()->note_popped();
+    stack_.pop_back();
 }
 
 // Reserved ahead so that the push that follows cannot fail halfway through a change of the pool.

@@ -1,8 +1,10 @@
 #pragma once
 // The block pool: 4096-byte blocks cut from 1 MiB regions of committed memory. Regions with free
 // blocks wait on a stack; blocks are taken from the current region, from its highest free index
-// down, and a released block is the next one its region hands out. The pool grows by a region when
-// the stack runs empty and never shrinks; its regions' memory stays committed until the process ends.
+// down, and a released block is the next one its region hands out. A release puts its region on
+// top of the stack when the region had no free block or was off the stack. The pool grows by a
+// region when the stack runs empty and never shrinks; its regions' memory stays committed until
+// the process ends.
 // Not locked itself: the memory manager calls it under "memory_manager_semaphore".
 
 #include <cstddef>
@@ -21,7 +23,7 @@ class block_pool {
  public:
     static constexpr std::uint32_t region_bytes = 1u << 20;
     static constexpr std::uint32_t block_bytes = pool_block_bytes;
-    static constexpr std::uint8_t block_bits = pool_block_bits;
+    static constexpr std::uint8_t block_bits = pool_block_alignment_bits;
     static constexpr std::uint32_t blocks_per_region = region_bytes / block_bytes;
 
     // One region, which becomes current; its span is entered in `span`.
@@ -59,6 +61,8 @@ class block_pool {
 
     pool_region* make_region();
     void make_room_on_stack();
+    void push_on_stack(pool_region* region) noexcept;
+    void pop_stack() noexcept;
     static void destroy_region(pool_region* region) noexcept;
 
     pool_address_span& span_;

@@ -19,7 +19,9 @@ void sleep_milliseconds(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-constexpr heap_backend system_backend{run_time_aligned_allocate, sleep_milliseconds};
+void run_time_release(void* block) { std::free(block); }
+
+constexpr heap_backend system_backend{run_time_aligned_allocate, sleep_milliseconds, run_time_release};
 
 // Constant-initialised, so that requests made before main already find it.
 CONSTANT_INITIALISED heap_backend installed_backend = system_backend;
@@ -33,6 +35,8 @@ bool heap_replaced = false;
 void* try_installed_heap(std::size_t size, std::size_t alignment) noexcept {
     return installed_backend.try_allocate(size, alignment);
 }
+
+void release_to_installed_heap(void* block) noexcept { installed_backend.release(block); }
 
 }  // namespace heap_detail
 
@@ -49,8 +53,10 @@ void* retry_heap(std::size_t size, std::size_t alignment) noexcept {
 heap_backend system_heap_backend() noexcept { return system_backend; }
 
 heap_backend replace_heap_backend(heap_backend backend) noexcept {
+    if (backend.release == nullptr) backend.release = system_backend.release;
     const heap_backend previous = installed_backend;
     installed_backend = backend;
-    heap_detail::heap_replaced = backend.try_allocate != system_backend.try_allocate;
+    heap_detail::heap_replaced =
+        backend.try_allocate != system_backend.try_allocate || backend.release != system_backend.release;
     return previous;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The ordinary heap under the memory manager: the run time's aligned allocation, asked again after a
 // failure as the retry rule says, and its release. The heap itself can be replaced, so that a test
-// can make it fail and count the pauses between tries.
+// can make it fail, count the pauses between tries and see what reaches the release.
 
 #include <cstddef>
 #include <cstdlib>
@@ -18,14 +18,18 @@ struct heap_backend {
     void* (*try_allocate)(std::size_t size, std::size_t alignment);
     // Waits `milliseconds`.
     void (*pause)(unsigned milliseconds);
+    // Gives back a block of `try_allocate`, or of the run time's heap; nullptr does nothing.
+    // A backend without one releases through the run time.
+    void (*release)(void* block) = nullptr;
 };
 
 // The run time's aligned heap and a real sleep.
 heap_backend system_heap_backend() noexcept;
 
-// Makes `backend` the heap of every later request and returns the one it replaces. Blocks already
-// handed out still go back to the run time's release, so a replacement must hand out such blocks.
-// REQUIRES: no other thread allocates meanwhile.
+// Makes `backend` the heap of every later request and release and returns the one it replaces.
+// Blocks handed out before go to the replacement's release, and blocks it handed out go to the
+// run time's release once it is gone, so a replacement hands out and takes back the run time's blocks.
+// REQUIRES: no other thread allocates or releases meanwhile.
 heap_backend replace_heap_backend(heap_backend backend) noexcept;
 
 namespace heap_detail {
@@ -33,6 +37,8 @@ namespace heap_detail {
 extern bool heap_replaced;
 // A try through the installed heap.
 void* try_installed_heap(std::size_t size, std::size_t alignment) noexcept;
+// A release through the installed heap.
+void release_to_installed_heap(void* block) noexcept;
 }  // namespace heap_detail
 
 // The first try of a request. Inline, with the run time's plain allocation called directly where its
@@ -53,5 +59,12 @@ inline void* allocate_from_heap(std::size_t size, std::size_t alignment) noexcep
     return block != nullptr ? block : retry_heap(size, alignment);
 }
 
-// Gives a block of `allocate_from_heap` back to the run time; nullptr does nothing.
-inline void release_to_heap(void* block) noexcept { std::free(block); }
+// Gives a block of `allocate_from_heap` back to the heap; nullptr does nothing. Inline, with the run
+// time's release called directly, because every release of the program passes here.
+inline void release_to_heap(void* block) noexcept {
+    if (!heap_detail::heap_replaced) {
+        std::free(block);
+        return;
+    }
+    heap_detail::release_to_installed_heap(block);
+}

@@ -89,7 +89,8 @@ public:
     // holds nothing does not move and reports the end.
     // REQUIRES (not cyclic): a target p >= 0 whose segment number is at most the segment count.
     void advance(std::int32_t n, bool* end_flag) noexcept {
-        std::int32_t target = position() + n;
+        // In 64 bits, so that a cyclic step of nearly 2^31 either way cannot overflow.
+        std::int64_t target = std::int64_t{position()} + n;
         const std::int32_t size = list_->size();
         if (cyclic_) {
             if (size == 0) {
@@ -103,7 +104,7 @@ public:
                 target += size;
             }
         }
-        move_to_position(target);
+        move_to_position(static_cast<std::int32_t>(target));
         if (end_flag != nullptr) {
             *end_flag = target >= size;
         }

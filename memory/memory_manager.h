@@ -45,7 +45,7 @@ inline void* allocate(std::size_t size) noexcept { return allocate(size, 0); }
 // REQUIRES: `pointer` came from `allocate`.
 inline void release(void* pointer) noexcept {
     // Pool blocks start on block boundaries; an address off every boundary is the heap's.
-    if (count_trailing_zero_bits(pointer) < pool_block_bits) {
+    if (count_trailing_zero_bits(pointer) < pool_block_alignment_bits) {
         release_to_heap(pointer);
         return;
     }

@@ -13,9 +13,9 @@ constexpr int no_system_error = 0;
 }  // namespace
 
 // Not locked: the first construction happens during static initialisation, on the main thread.
-void myFlexiSemaphore::make_shared_records() {
+void myFlexiSemaphore::make_shared_records(onCreateFailure on_failure) {
     if (outer_lock == nullptr) {
-        outer_lock = new mySemaphore("myFlexiSemaphore_outer_lock");
+        outer_lock = new mySemaphore("myFlexiSemaphore_outer_lock", on_failure);
         flexi_id_pool = new std::list<std::int32_t>();
         std::atexit(destroy_shared_records);
     }
@@ -32,8 +32,9 @@ void myFlexiSemaphore::destroy_shared_records() {
     outer_lock = nullptr;
 }
 
-myFlexiSemaphore::myFlexiSemaphore(const char* semaphore_name) : mySemaphore(semaphore_name) {
-    make_shared_records();
+myFlexiSemaphore::myFlexiSemaphore(const char* semaphore_name, onCreateFailure on_failure)
+    : mySemaphore(semaphore_name, on_failure) {
+    make_shared_records(on_failure);
     outer_lock->wait(mySemaphore::waitWithoutLimit, 0);
     if (flexi_id_pool->empty()) {
         outer_lock->release();

@@ -13,8 +13,10 @@ class myFlexiSemaphore : public mySemaphore {
  public:
     // Makes the semaphore `semaphore_name` and takes the lowest free slot id, 0 first. The first construction
     // also makes "myFlexiSemaphore_outer_lock" and the id pool, destroyed by an exit handler.
-    // Throws myException when the semaphore cannot be made or every slot id is taken.
-    explicit myFlexiSemaphore(const char* semaphore_name);
+    // A semaphore that cannot be made fails as `on_failure` says (both semaphores alike); throws
+    // myException when every slot id is taken.
+    explicit myFlexiSemaphore(const char* semaphore_name,
+                              onCreateFailure on_failure = onCreateFailure::throwToCaller);
     // Retires the slot id for good; the semaphore itself goes as every mySemaphore does.
     ~myFlexiSemaphore() override;
 
@@ -48,7 +50,7 @@ class myFlexiSemaphore : public mySemaphore {
 
  private:
 
-    static void make_shared_records();
+    static void make_shared_records(onCreateFailure on_failure);
     static void destroy_shared_records();
 
     static mySemaphore* outer_lock;

@@ -1,5 +1,6 @@
 #include "memory/pool_region.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/compiler_features.h"
@@ -7,7 +8,11 @@
 
 #if ADDRESS_SANITIZER_BUILD
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace {
@@ -57,9 +62,25 @@ char* pool_region::take_block() noexcept {
 
 void pool_region::return_block(void* address) noexcept {
     const auto offset = static_cast<std::size_t>(static_cast<char*>(address) - base_);
+    const auto index = static_cast<std::uint32_t>(offset / block_bytes_);
+    check_handed_out(index);
     mark_unusable(address, block_bytes_);
-    free_blocks_.push_back(static_cast<std::uint32_t>(offset / block_bytes_));
+    free_blocks_.push_back(index);
 }
+
+// A block released twice would be handed out to two owners. The search costs a walk of the free
+// list, so only the sanitizer build makes it, and stops there as the sanitizer does for the heap.
+#if ADDRESS_SANITIZER_BUILD
+void pool_region::check_handed_out(std::uint32_t index) const noexcept {
+    if (std::find(free_blocks_.begin(), free_blocks_.end(), index) == free_blocks_.end()) return;
+    std::fprintf(stderr, "ERROR: pool block %p released while it is already free\n",
+                 static_cast<void*>(base_ + std::size_t{index} * block_bytes_));
+    __sanitizer_print_stack_trace();
+    std::abort();
+}
+#else
+void pool_region::check_handed_out(std::uint32_t) const noexcept {}
+#endif
 
 void pool_region::discard_memory() noexcept {
     mark_usable(base_, byte_count());

@@ -2,7 +2,8 @@
 // Obtaining and giving back the memory of one segment item. A segment item is requested from the
 // global allocation at the alignment its elements need, with the thread's previous alignment put back
 // afterwards; every slot is constructed when the item is made and destroyed when it is released.
-// The pool brackets decide, per list, whether the item is a block of the block pool: they write the
+// The request bracket decides, per list, whether the item is a block of the block pool; the release
+// bracket only announces it, since a release finds a pool block by its address. Both write the
 // list's pool value before the call and 0 after it, whatever the field held before.
 
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
 
 // Around a segment request: `use_pool`.
 using pool_request_bracket = pool_field_bracket<&allocation_mode::use_pool>;
-// Around a segment release: `pool_block_bits`.
+// Around a segment release: `pool_block_bits`, which the release does not consult.
 using pool_release_bracket = pool_field_bracket<&allocation_mode::pool_block_bits>;
 
 // The alignment at which items of type Item are requested.

@@ -50,9 +50,10 @@ public:
             *end_flag = segment_ == nullptr;
         }
     }
-    // One segment back; the flag reports arriving at the first segment.
+    // One segment back; the flag reports arriving at the first segment. From the null segment just
+    // past the last one it re-enters the chain at the last segment.
     void prev(bool* first_flag) noexcept {
-        segment_ = segment_->prev;
+        segment_ = walk(-1);
         --index_;
         if (first_flag != nullptr) {
             *first_flag = index_ == 0;

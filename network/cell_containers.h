@@ -66,11 +66,6 @@ public:
     // REQUIRES: the container exists.
     static void init_operant_cell();
 
-    // The list containers; null while a container does not exist.
-    static operant_inputs_list* get_operant_inputs() { return operant_inputs; }
-    static operant_outputs_list* get_operant_outputs() { return operant_outputs; }
-    static operant_cells_list* get_operant_cells() { return operant_cells; }
-
     // Elements in each list. REQUIRES: the container exists.
     static std::int32_t input_count();
     static std::int32_t output_count();

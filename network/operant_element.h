@@ -47,6 +47,19 @@ struct operant_element_record : element_history_rules<operant_element_record> {
     // Release: the history ring, then the window entries.
     void clean_up() { release_history(); }
 
+    // Group 1's `prediction` of the first window entry. REQUIRES: a window entry.
+    cell_value first_window_prediction() {
+        return window_sums.element_at(0)->value_groups.group1.prediction;
+    }
+
+    // Group 1's `value` minus its `prediction` in the first window entry, carried by the weight of
+    // `value` when the difference is set. REQUIRES: a window entry.
+    cell_value first_window_prediction_error() {
+        const auto& group1 = window_sums.element_at(0)->value_groups.group1;
+        const cell_value error = cell_value::subtract(group1.value, group1.prediction);
+        return cell_value::reweight(error, group1.value.weight);
+    }
+
     // Step end: the current pairs move to their previous slots and are emptied.
     void end_step() {
         value = cell_value();

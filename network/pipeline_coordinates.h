@@ -93,8 +93,11 @@ struct pipelines_collection_base : void_class {
     struct outputs__pipeline_T { static constexpr int pipeline = 3; };
     struct operants__pipeline_T { static constexpr int pipeline = 13; };
     struct discriminant_assoc_cells__pipeline_T { static constexpr int pipeline = 4; };
-    // The classifier pipelines of the association array.
-    struct discriminant_assoc_cells__cluster { static constexpr int pipeline = 4; };
+    // The classifier pipelines of the association array: two, so the tag carries both.
+    struct discriminant_assoc_cells__cluster {
+        static constexpr int operant_side_pipeline = 11;
+        static constexpr int input_side_pipeline = 12;
+    };
     struct inputs_to_operants__assoc { static constexpr int pipeline = 9; };
     struct inputs_to_inputs__assoc { static constexpr int pipeline = 10; };
     struct outputs_to_operants__assoc { static constexpr int pipeline = 5; };

@@ -5,6 +5,7 @@
 #include "cells/energy_element_pass.h"
 #include "cells/energy_request.h"
 #include "cells/energy_sums.h"
+#include "cells/pass_mode.h"
 #include "network/network_settings.h"
 
 namespace ai {
@@ -49,7 +50,7 @@ float annealed_network::network_energy(bool newest_only, energy_trace_record* tr
     seed_energy_sums();
     static_cell_containers::operant_inputs->for_each_element(classify_for_energy);
     static_cell_containers::operant_outputs->for_each_element([](output_cell& cell) { energy_element_pass(cell); });
-    operant_network::operant_association_dispatch(association_mode_energy, newest_only);
+    operant_network::operant_association_dispatch(energy_mode, newest_only);
     if (trace != nullptr) {
         trace->count = 0;
     }

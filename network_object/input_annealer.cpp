@@ -62,7 +62,11 @@ void input_annealer::run(energy_trace_record* trace, const anneal_callback& call
 float input_annealer::energy(float value, std::int32_t index) const { return callback_(value, index); }
 
 float input_annealer::evaluate(bool newest_only, energy_trace_record* trace) {
-    const float energy_now = network_.network_energy(newest_only, trace);
+    return network_.network_energy(newest_only, trace);
+}
+
+float input_annealer::evaluate_with_debug_line(bool newest_only, energy_trace_record* trace) {
+    const float energy_now = evaluate(newest_only, trace);
     trace_energy(energy_now);
     return energy_now;
 }
@@ -91,7 +95,7 @@ void input_annealer::final_step(energy_trace_record* trace) {
         searches.back().start_value = random_in_range(min_input_, max_input_);
         network_.set_output_input_value(k, searches.back().start_value);
     }
-    evaluate(false, nullptr);
+    evaluate_with_debug_line(false, nullptr);
     {
         debug_output_pause pause;
         for (std::int32_t k = 0; k < n; ++k) {
@@ -121,7 +125,7 @@ void input_annealer::probe(energy_trace_record& trace) {
         for (std::int32_t level_position = 0; level_position < probe_level_count; ++level_position) {
             set_every_output(probe_levels[level_position]);
             trace.probe = level_position + probe_level_count * input_position + 1;
-            evaluate(true, &trace);
+            evaluate_with_debug_line(true, &trace);
         }
         ++input_position;
     }

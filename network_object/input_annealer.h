@@ -52,6 +52,8 @@ private:
     void final_step(energy_trace_record* trace);
     void probe(energy_trace_record& trace);
     float evaluate(bool newest_only, energy_trace_record* trace);
+    // The same, followed by the energy's debug line; only the probes and the start report theirs.
+    float evaluate_with_debug_line(bool newest_only, energy_trace_record* trace);
     void set_every_output(float v);
     void restore_previous_outputs();
     void anneal_against_network(std::int32_t k, output_search& search);

@@ -1,4 +1,4 @@
-// The network object's own forms of the file name, the parameter hand-over and the history reset.
+// The network object's own forms of the file name and the history reset.
 
 #include "network_object/network_lock_hold.h"
 #include "network_object/operant_quorin1_with_echolines_ct.h"
@@ -10,10 +10,6 @@ std::string operant_quorin1_with_echolines_ct<Collection>::get_file_name() const
     return this->parameterised_file_name("net_o_");
 }
 
-// No cell of this structure keeps a parameter: the hand-over has nothing to write.
-template <class Collection>
-void operant_quorin1_with_echolines_ct<Collection>::propagate_params() {}
-
 template <class Collection>
 void operant_quorin1_with_echolines_ct<Collection>::reset_cell_histories() {
     network_lock_hold hold;
@@ -23,7 +19,6 @@ void operant_quorin1_with_echolines_ct<Collection>::reset_cell_histories() {
 }
 
 template std::string operant_network::get_file_name() const;
-template void operant_network::propagate_params();
 template void operant_network::reset_cell_histories();
 
 }  // namespace ai

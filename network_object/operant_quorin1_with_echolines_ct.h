@@ -25,15 +25,6 @@ namespace ai {
 
 struct energy_trace_record;
 
-// The pass modes of the association dispatch: the step's propagation, the learning pass and the
-// annealer's energy evaluation. Mode 1 is routed like mode 0.
-enum association_mode : std::int32_t {
-    association_mode_step = 0,
-    association_mode_step_alternative = 1,
-    association_mode_learning = 2,
-    association_mode_energy = 3,
-};
-
 template <class Collection>
 class operant_quorin1_with_echolines_ct : public quorin_1_with_echolines_ct<Collection> {
 public:
@@ -43,9 +34,6 @@ public:
 
     // "net_o_", params[0], "_", params[1], "_", the digit 4, the structure name, ".dat".
     std::string get_file_name() const override;
-    // Hands the parameters to every cell (no cell of this structure keeps one). REQUIRES: the
-    // caller holds the network lock.
-    void propagate_params() override;
     // Under the network lock: every history ring, window value, activation ring, delay line,
     // output line and association vector emptied; what was learned stays.
     void reset_cell_histories() override;
@@ -75,7 +63,7 @@ public:
     void visit_all_cells() override;
     // The echo-line seeding and association steps, then the association pass in learning mode
     // (slot 7).
-    virtual void learn_associations();
+    void learn_associations() override;
     // Classes every output cell's value into the ring's current item and its lines, then every
     // input element's input value.
     void select_outputs();

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cells/entry_lines.h"
 #include "network_object/network_float_environment.h"
 #include "network_object/single_network_rule.h"
 #include "platform/random15.h"
@@ -32,9 +33,20 @@ quorin_1_net_ct<Collection>::~quorin_1_net_ct() {
     release_network_place();
 }
 
+template <class Collection>
+void quorin_1_net_ct<Collection>::set_float_environment() {
+    set_network_float_environment();
+}
+
 // No cell of this structure needs a visit of its own before learning.
 template <class Collection>
 void quorin_1_net_ct<Collection>::visit_all_cells() {}
+
+template <class Collection>
+void quorin_1_net_ct<Collection>::learn_associations() {
+    Collection::operant_inputs->for_each_element([](input_element& element) { echoline_lists_seed(element.echolines); });
+    Collection::operant_outputs->for_each_element([](output_cell& cell) { echoline_assoc_pass(cell.echolines); });
+}
 
 template <class Collection>
 std::string quorin_1_net_ct<Collection>::get_file_name() const {

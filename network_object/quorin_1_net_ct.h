@@ -23,8 +23,15 @@ public:
     quorin_1_net_ct();
     ~quorin_1_net_ct() override;
 
+    // The construction's floating-point set-up for the calling thread, without seeding the
+    // generator.
+    void set_float_environment();
+
     // Walks every cell without changing anything (slot 6).
     virtual void visit_all_cells();
+    // The echo-line seeding of the input elements and the association step of the output cells,
+    // without the association pass (slot 7).
+    virtual void learn_associations();
     // The network file's default name (slot 8): "net_", the digit 4, the structure name, ".dat".
     virtual std::string get_file_name() const;
 

@@ -37,8 +37,8 @@ public:
     // "net_c_", params[0], "_", params[1], "_", the digit 4, the structure name, ".dat".
     std::string get_file_name() const override;
 
-    // Hands the parameters to the cells of the input elements (slot 11). REQUIRES: the caller
-    // holds the network lock.
+    // Hands the parameters to every cell (slot 11); no cell of this structure keeps one.
+    // REQUIRES: the caller holds the network lock.
     virtual void propagate_params();
     // Empties the histories of the input elements under the network lock (slot 12).
     virtual void reset_cell_histories();

@@ -3,8 +3,10 @@
 // floating-point environment first, on the thread that runs it.
 
 #include "cells/association_pass.h"
+#include "cells/classifier_learning_pass.h"
 #include "cells/element_learning.h"
 #include "cells/entry_lines.h"
+#include "cells/pass_mode.h"
 #include "cells/step_pass.h"
 #include "network_object/network_float_environment.h"
 #include "network_object/operant_quorin1_with_echolines_ct.h"
@@ -34,6 +36,7 @@ void operant_quorin1_with_echolines_ct<Collection>::learn_step() {
     Collection::operant_inputs->for_each_element(
         [](input_element& element) { prepare_input_element_learning(element); });
     Collection::operant_outputs->for_each_element([](output_cell& cell) { learn_output_element(cell); });
+    operant_classifier_learning_pass(*Collection::discriminant_cells);
 }
 
 // No cell of this structure needs a visit of its own before learning.
@@ -45,11 +48,12 @@ void operant_quorin1_with_echolines_ct<Collection>::learn_associations() {
     Collection::operant_inputs->for_each_element(
         [](input_element& element) { echoline_lists_seed(element.echolines); });
     Collection::operant_outputs->for_each_element([](output_cell& cell) { echoline_assoc_pass(cell.echolines); });
-    operant_association_pass(*Collection::discriminant_cells, association_mode_learning);
+    operant_association_pass(*Collection::discriminant_cells, learning_mode);
 }
 
 template <class Collection>
 void operant_quorin1_with_echolines_ct<Collection>::select_outputs() {
+    set_network_float_environment();
     Collection::operant_outputs->for_each_element(
         [](output_cell& cell) { classify_output_with_reference(cell, cell.value); });
     Collection::operant_inputs->for_each_element(

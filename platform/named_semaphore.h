@@ -4,9 +4,9 @@
 //
 // How: inside a process one record per name holds the slot state under a mutex and condition
 // variable, so any thread may release what another took; across processes the holder also keeps an
-// exclusive flock on "<name>.lock", opened 0600 in a 0700 directory of the user's own
-// ($XDG_RUNTIME_DIR/melvaris-semaphores when that variable names a directory, else
-// /tmp/melvaris-semaphores-<uid>). flock belongs to the open file description, not to a thread,
+// exclusive flock on "<name>.lock", opened 0600 in a 0700 directory of the user's own:
+// $XDG_RUNTIME_DIR/melvaris-semaphores when that can be made or used, else
+// /tmp/melvaris-semaphores-<uid>. flock belongs to the open file description, not to a thread,
 // and dies with the process. Waits and releases allocate nothing and take no lock beyond the
 // record's own, so an allocator may use them; records live in a fixed table usable before main.
 // A child made by fork starts with every slot free and its own file description. A null semaphore
@@ -25,8 +25,14 @@ constexpr unsigned max_open_semaphores = 64;
 // Opens the semaphore `name`, creating it free when no process has it; every open of one name in a
 // process shares one record. An empty name makes a new semaphore of this process alone.
 // Returns nullptr on failure: a name holding '/' (EINVAL) or longer than the limit (ENAMETOOLONG),
-// an unusable lock directory or file, or a full table (error_too_many_semaphores).
+// no usable lock directory (the failure of the last one tried) or lock file, or a full table
+// (error_too_many_semaphores).
 named_semaphore* open_named_semaphore(const char* name);
+
+// Makes `root` the directory under which the per-user lock directory is made ("/tmp" until then)
+// and returns the one it replaces, so that a test can see every lock directory fail.
+// REQUIRES: `root` outlives its use; no other thread opens a semaphore meanwhile.
+const char* replace_temporary_root(const char* root);
 
 enum class wait_outcome { taken, timed_out, failed };
 

@@ -43,6 +43,8 @@ constexpr long nanoseconds_per_second = 1000000000;
 constexpr long nanoseconds_per_millisecond = 1000000;
 constexpr long lock_poll_interval_ns = nanoseconds_per_millisecond;  // between tries of a timed wait
 
+const char* temporary_root = "/tmp";
+
 named_semaphore semaphore_table[max_open_semaphores];
 pthread_mutex_t table_guard = PTHREAD_MUTEX_INITIALIZER;
 pthread_once_t fork_handler_once = PTHREAD_ONCE_INIT;
@@ -59,21 +61,39 @@ bool usable_runtime_directory(const char* runtime) {
   return runtime != nullptr && runtime[0] == '/' && stat(runtime, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The user's own lock directory: created 0700 if missing, refused unless it is a real directory
-// owned by this user and closed to everyone else.
-bool lock_directory(char* out, std::size_t capacity) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const int written = usable_runtime_directory(runtime)
-                          ? std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name)
-                          : std::snprintf(out, capacity, "/tmp/%s-%u", lock_directory_name,
-                                          static_cast<unsigned>(getuid()));
-  if (written < 0 || static_cast<std::size_t>(written) >= capacity) return fail_with(ENAMETOOLONG);
-  if (mkdir(out, lock_directory_mode) != 0 && errno != EEXIST) return fail_with(errno);
+// `path` as the user's own lock directory: created 0700 if missing, refused unless it is a real
+// directory owned by this user and closed to everyone else.
+bool private_directory(const char* path) {
+  if (mkdir(path, lock_directory_mode) != 0 && errno != EEXIST) return fail_with(errno);
   struct stat status;
-  if (lstat(out, &status) != 0) return fail_with(errno);
-  const bool private_directory = S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
-                                 (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-  return private_directory ? true : fail_with(EACCES);
+  if (lstat(path, &status) != 0) return fail_with(errno);
+  const bool owned_and_closed = S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
+                                (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+  return owned_and_closed ? true : fail_with(EACCES);
+}
+
+// Whether a path that snprintf reported as `written` characters long fit its buffer.
+bool path_fits(int written, std::size_t capacity) {
+  return written >= 0 && static_cast<std::size_t>(written) < capacity ? true : fail_with(ENAMETOOLONG);
+}
+
+bool runtime_lock_directory(char* out, std::size_t capacity) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!usable_runtime_directory(runtime)) return fail_with(ENOENT);
+  return path_fits(std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name), capacity) &&
+         private_directory(out);
+}
+
+bool temporary_lock_directory(char* out, std::size_t capacity) {
+  const int written = std::snprintf(out, capacity, "%s/%s-%u", temporary_root, lock_directory_name,
+                                    static_cast<unsigned>(getuid()));
+  return path_fits(written, capacity) && private_directory(out);
+}
+
+// The runtime directory's lock directory, or, when it cannot be made or is refused, the per-user
+// one under the temporary root; the failure stored is that of the last one tried.
+bool lock_directory(char* out, std::size_t capacity) {
+  return runtime_lock_directory(out, capacity) || temporary_lock_directory(out, capacity);
 }
 
 bool lock_file_path(const char* name, char* out, std::size_t capacity) {
@@ -216,6 +236,12 @@ wait_outcome lock_file(const named_semaphore& slot, bool forever, const timespec
 }
 
 }  // namespace
+
+const char* replace_temporary_root(const char* root) {
+  const char* previous = temporary_root;
+  temporary_root = root;
+  return previous;
+}
 
 named_semaphore* open_named_semaphore(const char* name) {
   if (!valid_name(name)) return nullptr;

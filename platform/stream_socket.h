@@ -3,6 +3,7 @@
 // `socket_failed` (or `no_socket`) and store a socket error code (socket_error_codes.h) as the
 // calling thread's last error. Sends never raise SIGPIPE; interrupted calls are retried here.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -65,5 +66,16 @@ int socket_receive(socket_handle socket, char* buffer, int length);
 
 // Ends both directions of the connection; the peer sees it closed. Returns 0 or `socket_failed`.
 int socket_shutdown(socket_handle socket);
+
+// The system calls under `socket_send` and `socket_receive`, in the system's own terms: the bytes
+// moved, or -1 with errno set. Replaceable, so that a test can make a call fail with a chosen error.
+struct socket_transfer_calls {
+  long (*send)(socket_handle socket, const char* data, std::size_t length);
+  long (*receive)(socket_handle socket, char* buffer, std::size_t length);
+};
+
+// Makes `calls` those of every later send and receive and returns the ones it replaces.
+// REQUIRES: no other thread sends or receives meanwhile.
+socket_transfer_calls replace_socket_transfer_calls(socket_transfer_calls calls);
 
 }  // namespace platform

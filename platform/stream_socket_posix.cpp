@@ -19,6 +19,16 @@ namespace {
 
 std::atomic<int> library_users{0};
 
+long system_send(socket_handle socket, const char* data, std::size_t length) {
+  return ::send(socket, data, length, MSG_NOSIGNAL);
+}
+
+long system_receive(socket_handle socket, char* buffer, std::size_t length) {
+  return ::recv(socket, buffer, length, 0);
+}
+
+socket_transfer_calls transfer_calls{system_send, system_receive};
+
 int fail_with_errno() {
   set_last_error(socket_error_from_errno(errno));
   return socket_failed;
@@ -146,15 +156,15 @@ int socket_connect(socket_handle socket, const ipv4_endpoint& remote) {
 }
 
 int socket_send(socket_handle socket, const char* data, int length) {
-  const ssize_t sent =
-      retried_while_interrupted([&] { return ::send(socket, data, static_cast<size_t>(length), MSG_NOSIGNAL); });
+  const long sent =
+      retried_while_interrupted([&] { return transfer_calls.send(socket, data, static_cast<std::size_t>(length)); });
   if (sent < 0) return fail_with_errno();
   return static_cast<int>(sent);
 }
 
 int socket_receive(socket_handle socket, char* buffer, int length) {
-  const ssize_t received =
-      retried_while_interrupted([&] { return ::recv(socket, buffer, static_cast<size_t>(length), 0); });
+  const long received = retried_while_interrupted(
+      [&] { return transfer_calls.receive(socket, buffer, static_cast<std::size_t>(length)); });
   if (received < 0) return fail_with_errno();
   if (received == 0) set_last_error(0);
   return static_cast<int>(received);
@@ -162,6 +172,12 @@ int socket_receive(socket_handle socket, char* buffer, int length) {
 
 int socket_shutdown(socket_handle socket) {
   return checked(::shutdown(socket, SHUT_RDWR));
+}
+
+socket_transfer_calls replace_socket_transfer_calls(socket_transfer_calls calls) {
+  const socket_transfer_calls previous = transfer_calls;
+  transfer_calls = calls;
+  return previous;
 }
 
 }  // namespace platform

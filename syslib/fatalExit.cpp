@@ -1,5 +1,6 @@
 #include "syslib/fatalExit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -47,6 +48,17 @@ bool addFatalExitHook(void (*hook)()) {
   if (hookCount == maxFatalExitHooks) return false;
   hooks[hookCount++] = hook;
   return true;
+}
+
+bool removeFatalExitHook(void (*hook)()) {
+  std::lock_guard<std::mutex> lock(hookGuard);
+  for (int index = hookCount - 1; index >= 0; --index) {
+    if (hooks[index] != hook) continue;
+    std::copy(hooks + index + 1, hooks + hookCount, hooks + index);
+    hooks[--hookCount] = nullptr;
+    return true;
+  }
+  return false;
 }
 
 fatalAction setFatalAction(fatalAction action) {

@@ -19,5 +19,9 @@ constexpr int maxFatalExitHooks = 16;
 // Registers `hook` to run before the report. Returns false when the registry is full.
 bool addFatalExitHook(void (*hook)());
 
+// Takes back the latest registration of `hook`; the others keep their order. Returns false when
+// `hook` is not registered.
+bool removeFatalExitHook(void (*hook)());
+
 // Installs `action` in place of the current one (nullptr restores the default); returns the previous.
 fatalAction setFatalAction(fatalAction action);

@@ -25,43 +25,49 @@ bool peerEndedConnection(int code) {
   return code == platform::socket_error::connection_aborted || code == platform::socket_error::connection_reset;
 }
 
-// Reports a frame that the library itself refuses and ends the connection, whose stream can no
-// longer be followed.
-bool rejectFrame(platform::socket_handle socket, const std::string& fixedText) {
-  myException(0, fixedText + wsaErrorTextFor(wsaCall::recv, 0)).report();
+// Ends a connection whose stream can no longer be followed: the socket is shut down, and nothing
+// that was read ahead is ever handed on.
+void endConnection(receiveBuffer& incoming, platform::socket_handle socket) {
+  incoming.endConnection();
   platform::socket_shutdown(socket);
+}
+
+// Reports a frame that the library itself refuses and ends the connection.
+bool rejectFrame(receiveBuffer& incoming, platform::socket_handle socket, const std::string& fixedText) {
+  myException(0, fixedText + wsaErrorTextFor(wsaCall::recv, 0)).report();
+  endConnection(incoming, socket);
   return false;
 }
 
 // Handles a receive that came back with `received` bytes instead of all it asked for: 0 is the
 // peer's orderly close, anything else a failure with its code stored.
-bool readFailed(platform::socket_handle socket, int received) {
+bool readFailed(receiveBuffer& incoming, platform::socket_handle socket, int received) {
   if (received == 0) return false;
   const myException failure = socketFailure(wsaCall::recv, "error calling recv():\n");
   if (peerEndedConnection(failure.code)) return false;
   failure.report();
-  platform::socket_shutdown(socket);
+  endConnection(incoming, socket);
   return false;
 }
 
 bool readHeader(receiveBuffer& incoming, platform::socket_handle socket, myMessageHeader& header) {
   const int sizeRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.header_size), headerSizeBytes);
-  if (sizeRead != headerSizeBytes) return readFailed(socket, sizeRead);
+  if (sizeRead != headerSizeBytes) return readFailed(incoming, socket, sizeRead);
   if (static_cast<std::uint32_t>(header.header_size) < static_cast<std::uint32_t>(messageHeaderBytes)) {
-    return rejectFrame(socket, "received header smaller than expected (less than 12 bytes):\n");
+    return rejectFrame(incoming, socket, "received header smaller than expected (less than 12 bytes):\n");
   }
   if (header.header_size < messageHeaderBytes) {
-    return rejectFrame(socket, "received header smaller than expected (less than 4 bytes):\n");
+    return rejectFrame(incoming, socket, "received header smaller than expected (less than 4 bytes):\n");
   }
   if (header.header_size > largestMessageHeaderBytes) {
-    return rejectFrame(socket, "received header larger than expected (more than " +
+    return rejectFrame(incoming, socket, "received header larger than expected (more than " +
                                    std::to_string(largestMessageHeaderBytes) + " bytes):\n");
   }
   const int restRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.cmd_id), headerRestBytes);
-  if (restRead != headerRestBytes) return readFailed(socket, restRead);
+  if (restRead != headerRestBytes) return readFailed(incoming, socket, restRead);
   const int extraBytes = header.header_size - messageHeaderBytes;
   const int skipped = incoming.skip(socket, extraBytes);
-  if (skipped != extraBytes) return readFailed(socket, skipped);
+  if (skipped != extraBytes) return readFailed(incoming, socket, skipped);
   return true;
 }
 
@@ -72,13 +78,13 @@ bool readData(receiveBuffer& incoming, platform::socket_handle socket, frame& re
     return true;
   }
   if (length > largestMessageDataBytes) {
-    return rejectFrame(socket, "received data larger than expected (more than " +
+    return rejectFrame(incoming, socket, "received data larger than expected (more than " +
                                    std::to_string(largestMessageDataBytes) + " bytes):\n");
   }
   received.data.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-  if (!received.data) return rejectFrame(socket, "no memory for the received data:\n");
+  if (!received.data) return rejectFrame(incoming, socket, "no memory for the received data:\n");
   const int dataRead = incoming.readExactly(socket, received.data.get(), length);
-  if (dataRead != length) return readFailed(socket, dataRead);
+  if (dataRead != length) return readFailed(incoming, socket, dataRead);
   return true;
 }
 

@@ -1,15 +1,24 @@
 #include "syslib/mySemaphore.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <ios>
 
 #include "platform/last_error.h"
 #include "syslib/lastErrorText.h"
 
 namespace {
 
-constexpr int waitWithoutLimit = 1;
+constexpr int createFailureExitCode = 1;
 
-platform::named_semaphore* openOrThrow(const std::string& name) {
+// The report may come before any other global has set the standard streams up.
+[[noreturn]] void reportAndExit(const myException& failure) {
+  const std::ios_base::Init standardStreams;
+  failure.report();
+  std::exit(createFailureExitCode);
+}
+
+platform::named_semaphore* openOrFail(const std::string& name, mySemaphore::onCreateFailure onFailure) {
   const bool holdsZeroByte = name.find('\0') != std::string::npos;
   platform::named_semaphore* handle = nullptr;
   if (holdsZeroByte) {
@@ -17,16 +26,19 @@ platform::named_semaphore* openOrThrow(const std::string& name) {
   } else {
     handle = platform::open_named_semaphore(name.c_str());
   }
-  if (handle == nullptr) throw lastErrorFailure("CreateSemaphore failed");
-  return handle;
+  if (handle != nullptr) return handle;
+  const myException failure = lastErrorFailure("CreateSemaphore failed");
+  if (onFailure == mySemaphore::onCreateFailure::reportAndExit) reportAndExit(failure);
+  throw failure;
 }
 
 }  // namespace
 
-mySemaphore::mySemaphore(const char* semaphoreName)
-    : mySemaphore(std::string(semaphoreName != nullptr ? semaphoreName : "")) {}
+mySemaphore::mySemaphore(const char* semaphoreName, onCreateFailure onFailure)
+    : mySemaphore(std::string(semaphoreName != nullptr ? semaphoreName : ""), onFailure) {}
 
-mySemaphore::mySemaphore(const std::string& semaphoreName) : handle(openOrThrow(semaphoreName)) {
+mySemaphore::mySemaphore(const std::string& semaphoreName, onCreateFailure onFailure)
+    : handle(openOrFail(semaphoreName, onFailure)) {
   name = semaphoreName;
 }
 
@@ -40,7 +52,7 @@ mySemaphore::~mySemaphore() {
 }
 
 int mySemaphore::wait(int mode, unsigned milliseconds) {
-  const bool forever = mode == waitWithoutLimit;
+  const bool forever = mode == mySemaphore::waitWithoutLimit;
   switch (platform::wait_named_semaphore(handle, forever, milliseconds)) {
     case platform::wait_outcome::taken:
       return 1;

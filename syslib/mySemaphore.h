@@ -10,10 +10,15 @@
 
 class mySemaphore {
  public:
+  // What a failure to make the semaphore does. The program's locks are made before main, where no
+  // caller can catch: they report the failure and end the program with exit code 1.
+  enum class onCreateFailure { throwToCaller, reportAndExit };
+
   // Makes the semaphore `name`, free, or opens it when it exists. An empty name makes a semaphore
-  // of this object alone. Throws myException "CreateSemaphore failed: <system text>".
-  explicit mySemaphore(const char* name);
-  explicit mySemaphore(const std::string& name);
+  // of this object alone. A failure, "CreateSemaphore failed: <system text>", is thrown as
+  // myException or reported and the program ended, as `onFailure` says.
+  explicit mySemaphore(const char* name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
+  explicit mySemaphore(const std::string& name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
   mySemaphore(const mySemaphore&) = delete;
   mySemaphore& operator=(const mySemaphore&) = delete;
   virtual ~mySemaphore();

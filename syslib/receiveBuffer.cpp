@@ -6,6 +6,7 @@
 int receiveBuffer::refill(platform::socket_handle socket) {
   start = 0;
   end = 0;
+  if (ended) return 0;
   const int received = platform::socket_receive(socket, bytes, capacity);
   if (received > 0) end = received;
   return received;
@@ -28,4 +29,10 @@ int receiveBuffer::readExactly(platform::socket_handle socket, char* target, int
 
 int receiveBuffer::skip(platform::socket_handle socket, int length) {
   return readExactly(socket, nullptr, length);
+}
+
+void receiveBuffer::endConnection() {
+  start = 0;
+  end = 0;
+  ended = true;
 }

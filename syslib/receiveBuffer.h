@@ -14,6 +14,10 @@ class receiveBuffer {
   // Drops the next `length` bytes of `socket`; results as `readExactly`.
   int skip(platform::socket_handle socket, int length);
 
+  // Drops every byte still held and reads nothing more: from now on both reads return 0, as after
+  // the peer's close. For a connection whose stream can no longer be followed.
+  void endConnection();
+
  private:
   // One chunk from the system; returns what `platform::socket_receive` returns.
   int refill(platform::socket_handle socket);
@@ -22,4 +26,5 @@ class receiveBuffer {
   char bytes[capacity];
   int start = 0;
   int end = 0;
+  bool ended = false;
 };

@@ -1,8 +1,41 @@
 // The main of every test executable: like the program's own main, it starts the memory manager
 // before anything else runs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "memory/memory_manager.h"
+
+namespace {
+
+// Test processes run side by side, and the program's named locks are shared by every process of
+// the user: each test process keeps its locks in a directory of its own, so that one process's
+// hold on the network or pool lock never shows up as a wait in another. It is set before any
+// global semaphore is made, and goes with its lock files when the process ends.
+class process_lock_root {
+ public:
+    process_lock_root() {
+        if (mkdtemp(directory) != nullptr) {
+            setenv("XDG_RUNTIME_DIR", directory, 1);
+            made = true;
+        }
+    }
+    ~process_lock_root() {
+        if (made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(directory, ignored);
+        }
+    }
+
+ private:
+    char directory[40] = "/tmp/melvaris-test-locks-XXXXXX";
+    bool made = false;
+};
+
+__attribute__((init_priority(101))) process_lock_root lock_root;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     memory_manager::startup();

@@ -29,18 +29,12 @@ cell_value cell_value::subtract(const cell_value& a, const cell_value& b) {
 }
 
 cell_value cell_value::merge(const cell_value& src, const cell_value& dst, float x, float* counter) {
-    const cell_value merged = from_mean(dst.mean() + x * src.mean(), src.weight * x + dst.weight);
+    const cell_value result = merged(src, dst, x);
     if (counter != nullptr) {
         *counter += x;
     }
-    return merged;
+    return result;
 }
-
-void cell_value::merge_into(cell_value& accumulator, const cell_value& src, float x) {
-    accumulator = merge(src, accumulator, x);
-}
-
-float cell_value::mean() const { return divide(&sum, &weight); }
 
 float cell_value::weight_reciprocal() const { return unit_weight / weight; }
 
@@ -54,8 +48,6 @@ float cell_value::square_ratio_plus_weighted(float x) const {
 }
 
 cell_value cell_value::set(float new_sum, float new_weight) { return {new_sum, new_weight}; }
-
-cell_value cell_value::from_mean(float mean_value, float new_weight) { return {mean_value * new_weight, new_weight}; }
 
 cell_value cell_value::with_unit_weight(float x) { return {x, unit_weight}; }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "values/numeric_helpers.h"
 #include "values/value_constants.h"
 
 namespace ai {
@@ -34,12 +35,15 @@ struct cell_value {
     // x * mean(src). No test for unset operands. Adds x to *counter when a counter is given.
     static cell_value merge(const cell_value& src, const cell_value& dst, float x, float* counter = nullptr);
 
-    // accumulator := merge(src, accumulator, x).
-    static void merge_into(cell_value& accumulator, const cell_value& src, float x);
+    // accumulator := merge(src, accumulator, x). Inline: the classifier folds call it for every
+    // active slot and keep the accumulator in registers between calls.
+    static void merge_into(cell_value& accumulator, const cell_value& src, float x) {
+        accumulator = merged(src, accumulator, x);
+    }
 
     // --- The rest of the type's interface ---
 
-    float mean() const;
+    float mean() const { return divide(&sum, &weight); }
     bool is_set() const { return weight > unset_weight; }
     bool is_negative() const { return 0.0f > sum; }
     float weight_of() const { return weight; }
@@ -49,7 +53,7 @@ struct cell_value {
     float square_ratio_plus_weighted(float x) const;
 
     static cell_value set(float new_sum, float new_weight);
-    static cell_value from_mean(float mean_value, float new_weight);
+    static cell_value from_mean(float mean_value, float new_weight) { return {mean_value * new_weight, new_weight}; }
     static cell_value with_unit_weight(float x);
     // A mean drawn from the program's generator in [lo, lo + (hi - lo) * 32767 / 32768], weight 1.
     static cell_value random(float lo, float hi);
@@ -107,6 +111,12 @@ struct cell_value {
     std::string to_string() const;
     // REQUIRES: *destination points to a value.
     void store_to(cell_value** destination) const;
+
+private:
+    // The arithmetic of merge, shared by merge and merge_into.
+    static cell_value merged(const cell_value& src, const cell_value& dst, float x) {
+        return from_mean(dst.mean() + x * src.mean(), src.weight * x + dst.weight);
+    }
 };
 
 static_assert(sizeof(cell_value) == 2 * sizeof(float), "a value is exactly its two floats");

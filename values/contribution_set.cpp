@@ -25,10 +25,19 @@ void contribution_set::set_all_corrections(float sum, float weight) {
     }
 }
 
+// Decreasing order, strict for every pair of keys: a NaN key (which `>` cannot order) comes after
+// every number, and NaN keys are equivalent among themselves.
+bool contribution_set::key_sorts_first(float left, float right) {
+    if (std::isnan(left)) {
+        return false;
+    }
+    return std::isnan(right) || left > right;
+}
+
 void contribution_set::solve(const cell_value& target) {
     const float target_weight = target.weight;
     const auto larger_key_first = [this, target_weight](int left, int right) {
-        return key(left, target_weight) > key(right, target_weight);
+        return key_sorts_first(key(left, target_weight), key(right, target_weight));
     };
     std::sort(entries_.begin(), entries_.end(), larger_key_first);
 

@@ -34,13 +34,14 @@ public:
     float correction_sum(int index) const { return records_[index].correction.sum; }
     void set_correction(int index, const cell_value& correction) { records_[index].correction = correction; }
 
-    // Orders the entries by decreasing key a * W + v (W the target's weight) and gives every
-    // record a correction of weight W for the target `target`.
+    // Orders the entries by decreasing key a * W + v (W the target's weight; NaN keys last) and
+    // gives every record a correction of weight W for the target `target`.
     // REQUIRES: every entry names an existing record.
     void solve(const cell_value& target);
 
 private:
     float key(int record_index, float target_weight) const;
+    static bool key_sorts_first(float left, float right);
     void set_all_corrections(float sum, float weight);
 
     std::vector<contribution> records_;

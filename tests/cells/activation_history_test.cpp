@@ -106,6 +106,43 @@ TEST(ActivationHistory, MovingAveragesEqualScaledDirectWindowSumsOverRandomSteps
     }
 }
 
+// One update of the output line, bit for bit: item k gains the entering vector times r_k, then loses
+// the leaving one times r_k, with the windows adjacent (each item's leaving position is the next
+// item's entering one). Item 0 is kept.
+TEST(ActivationHistory, OneMovingAverageUpdateAddsThenSubtractsInThatOrder) {
+    fresh_echo_lines fixture;
+    const std::int32_t cursor = 5;
+    // Entering positions of items 1, 2, 3 and the position item 3's window leaves from.
+    const int positions[] = {4, 2, 31, 23};
+    for (int n = 0; n < 4; ++n) {
+        fixture.ring_item(positions[n]) = vector_of(0.3f + 0.17f * n, -0.7f * n, 1.1f / (n + 3), 0.01f * n);
+    }
+    for (int k = 0; k < 4; ++k) {
+        fixture.lines.output_line.element_at(k)->weights = vector_of(0.1f * k, 0.9f, -0.25f, 0.6f / (k + 1));
+    }
+    const weights_A<4> item0 = fixture.lines.output_line.element_at(0)->weights;
+    weights_A<4> before[4];
+    for (int k = 1; k < 4; ++k) {
+        before[k] = fixture.lines.output_line.element_at(k)->weights;
+    }
+
+    ai::echoline_moving_averages(fixture.lines.output_line, fixture.lines.activation_ring, cursor, 0, true);
+
+    for (int lane = 0; lane < 4; ++lane) {
+        EXPECT_EQ(bits_of(fixture.lines.output_line.element_at(0)->weights[lane]), bits_of(item0[lane]));
+    }
+    for (int k = 1; k < 4; ++k) {
+        const float r = approx_reciprocal(static_cast<float>(1 << k));
+        const weights_A<4>& entering = fixture.ring_item(positions[k - 1]);
+        const weights_A<4>& leaving = fixture.ring_item(positions[k]);
+        for (int lane = 0; lane < 4; ++lane) {
+            const float expected = (before[k][lane] + entering[lane] * r) - leaving[lane] * r;
+            EXPECT_EQ(bits_of(fixture.lines.output_line.element_at(k)->weights[lane]), bits_of(expected))
+                << "item " << k << " lane " << lane;
+        }
+    }
+}
+
 TEST(ActivationHistory, ConstantVectorSettlesNearButNotExactlyAtItself) {
     fresh_echo_lines fixture;
     const weights_A<4> ones = vector_of(1, 1, 1, 1);

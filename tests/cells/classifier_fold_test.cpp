@@ -81,6 +81,45 @@ TEST(ClassifierFold, LearningModeDescendsIntoBothStatistics) {
     EXPECT_EQ(states.kind1.accumulated, 1.0f);
 }
 
+TEST(ClassifierFold, EveryActiveSlotOfEveryClassifierCountsOnce) {
+    fold_fixture fixture;
+    fixture.weights[0] = 0.25f;
+    fixture.weights[1] = 1.0f;
+    ai::operant_side_output_classifiers list;
+    for (int k = 0; k < 2; ++k) {
+        *list.emplace_back() = fixture.classifier;
+    }
+    ai::fold_classifier_list(list, ai::learning_mode, fixture.weights);
+    const auto& states = fixture.target.value_groups.group1.prediction_states;
+    EXPECT_EQ(states.kind0.accumulated, 6.0f) << "two classifiers with three active slots each";
+    EXPECT_EQ(states.kind1.accumulated, 6.0f);
+    list.clear();
+}
+
+// Each slot merges its class value and then its dual value before the next slot starts.
+TEST(ClassifierFold, SlotsMergeInSlotOrderClassValueBeforeDualValue) {
+    fold_fixture fixture;
+    fixture.classifier.class_values[0] = cell_value(0.3f, 0.7f);
+    fixture.classifier.dual_values[0] = cell_value(1.1f, 0.9f);
+    fixture.classifier.split_factors[0] = 0.3f;
+    fixture.classifier.class_values[1] = cell_value(-0.45f, 1.3f);
+    fixture.classifier.dual_values[1] = cell_value(0.77f, 0.6f);
+    fixture.classifier.split_factors[1] = 0.6f;
+    fixture.weights[0] = 0.9f;
+    fixture.weights[1] = 0.35f;
+    fixture.weights[3] = 0.0f;
+    cell_value expected;
+    for (int slot = 0; slot < 2; ++slot) {
+        const float split = fixture.classifier.split_factors[slot];
+        const float weight = fixture.weights[slot];
+        cell_value::merge_into(expected, fixture.classifier.class_values[slot], (1.0f - split) * weight);
+        cell_value::merge_into(expected, fixture.classifier.dual_values[slot], split * weight);
+    }
+    ai::fold_into_target(fixture.classifier, ai::step_mode, fixture.weights);
+    EXPECT_TRUE(same(fixture.target.value_groups.group2.prediction, expected))
+        << fixture.target.value_groups.group2.prediction.to_string() << " vs " << expected.to_string();
+}
+
 TEST(ClassifierFold, WithoutDualValuesOnlyTheClassShareIsMerged) {
     setting_override<bool> dual_off(insightful_net__dual_values, false);
     fold_fixture fixture;

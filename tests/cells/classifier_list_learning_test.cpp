@@ -120,6 +120,25 @@ TEST_F(classifier_list_learning, two_classifiers_with_one_target_both_learn) {
     EXPECT_GT(input_list.element_at(1)->class_values[1].weight, unset_weight);
 }
 
+TEST_F(classifier_list_learning, every_split_factor_moves_halfway_toward_its_weight_whatever_the_weight) {
+    auto& target = input_entry(0, line);
+    target.value_groups.group1.value = cell_value(1.0f, 1.0f);
+    auto& classifier = add_classifier(input_list, target);
+    classifier.split_factors.broadcast(0.5f);
+    const float nan = std::nanf("");
+
+    ai::learn_input_classifiers(input_list, four_weights(0.0f, -1.0f, nan, 1.0f), line);
+
+    EXPECT_EQ(classifier.split_factors[0], 0.25f);
+    EXPECT_EQ(classifier.split_factors[1], -0.25f);
+    EXPECT_TRUE(std::isnan(classifier.split_factors[2]));
+    EXPECT_EQ(classifier.split_factors[3], 0.75f);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_TRUE(is_empty_pair(classifier.class_values[slot])) << "slot " << slot << " does not learn";
+        EXPECT_TRUE(is_empty_pair(classifier.dual_values[slot])) << "slot " << slot << " does not learn";
+    }
+}
+
 TEST_F(classifier_list_learning, without_dual_values_dual_cells_and_split_factors_stay_as_created) {
     setting_override<bool> dual(insightful_net__dual_values, false);
     input_entry(0, line).value_groups.group1.value = cell_value(1.0f, 1.0f);

@@ -115,6 +115,7 @@ TEST(energy_kernel_1, distance_relative_to_the_scale_is_capped_by_the_energy_fac
     const kernel_1_case cases[] = {
         {"ratio 0.5 below the cap", {0.5f, 1.0f}, 1.5f + 2.0f + 4.0f + 8.0f},
         {"ratio 5 capped at 2", {5.0f, 1.0f}, 3.0f + 8.0f + 16.0f + 32.0f},
+        {"a NaN ratio takes the cap", {std::nanf(""), 1.0f}, 3.0f + 8.0f + 16.0f + 32.0f},
     };
     for (const kernel_1_case& c : cases) {
         working<ai::input_element> input;

@@ -77,6 +77,16 @@ TEST(ValueHistory, SmallWindowTotalsSnap) {
     }
 }
 
+// The window is snapped after the newest pair enters and again after the leaving pair is taken
+// off: {0.0005, 1} then {-0.0003, 1} gives window 0 the sum 0.0002 (snapped to 0) before the first
+// pair leaves, so it ends at -0.0005; snapping only at the end would give 0.
+TEST(ValueHistory, WindowIsSnappedBeforeTheLeavingPairIsTakenOff) {
+    fresh_element fixture;
+    ai::push_value_history(fixture.element, cell_value(0.0005f, 1.0f));
+    ai::push_value_history(fixture.element, cell_value(-0.0003f, 1.0f));
+    EXPECT_TRUE(same(fixture.window(0), cell_value(-0.0005f, 1.0f))) << fixture.window(0).to_string();
+}
+
 // Whole sums and weights keep every step exact, so each window equals the direct sum of the
 // newest 2^k pairs bit for bit.
 TEST(ValueHistory, WindowsEqualDirectSumsOverRandomSteps) {

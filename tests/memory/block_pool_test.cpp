@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "memory/heap_allocation.h"
+#include "memory/memory_manager.h"
 #include "platform/compiler_features.h"
 
 #if ADDRESS_SANITIZER_BUILD
@@ -88,6 +90,31 @@ TEST_F(started_pool, takes_back_only_addresses_inside_its_regions) {
     release_to_heap(heap_block);
 }
 
+// Random takes and releases with a bounded number of blocks in use. Once the startup regions have
+// been worked through (after about half a million operations here), a region that left the stack
+// with free blocks must come back, or the pool grows by a region every thousand operations or so.
+TEST_F(started_pool, churn_with_bounded_live_blocks_keeps_the_region_count_bounded) {
+    constexpr std::size_t most_live_blocks = 900;
+    constexpr int operations = 2000000;
+    std::mt19937 random(11);
+    std::vector<char*> live;
+    live.reserve(most_live_blocks);
+    for (int operation = 0; operation < operations; ++operation) {
+        const bool take_one = live.empty() || (live.size() < most_live_blocks && random() % 2 == 0);
+        if (take_one) {
+            live.push_back(take());
+            continue;
+        }
+        const std::size_t victim = random() % live.size();
+        ASSERT_TRUE(pool.release_block(live[victim]));
+        live[victim] = live.back();
+        live.pop_back();
+    }
+    const std::size_t regions_for_the_live_blocks = most_live_blocks / block_pool::blocks_per_region + 1;
+    EXPECT_LE(pool.region_count(), memory_manager::startup_region_count + regions_for_the_live_blocks);
+    for (char* block : live) pool.release_block(block);
+}
+
 TEST_F(started_pool, span_covers_every_block) {
     int outside = 0;
     for (int taken = 0; taken < 16129; ++taken) outside += span.may_contain(take()) ? 0 : 1;
@@ -105,6 +132,13 @@ TEST_F(started_pool, only_handed_out_blocks_are_usable_under_the_address_sanitiz
     EXPECT_TRUE(__asan_address_is_poisoned(block - 1));
     pool.release_block(block);
     EXPECT_TRUE(__asan_address_is_poisoned(block));
+}
+
+TEST_F(started_pool, second_release_of_a_block_is_reported_as_a_failure) {
+    char* block = take();
+    take();
+    pool.release_block(block);
+    EXPECT_DEATH(pool.release_block(block), "pool block 0x[0-9a-f]+ released while it is already free");
 }
 
 // Out of line, so that no copy of the heap object's address stays in the test's own frame.

@@ -191,6 +191,59 @@ TEST(ListElementIterator, PrevReportsArrivingAtTheFrontAndWrapsWhenCyclic) {
     EXPECT_TRUE(it.at_last());
 }
 
+TEST(ListElementIterator, PrevFromTheEndOfAWalkReentersAtTheLastElement) {
+    const struct {
+        const char* name;
+        std::int32_t size;
+    } cases[] = {
+        {"last segment full: the walk ends on the null segment", 2 * capacity},
+        {"last segment not full: the walk ends inside it", 2 * capacity - 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        numbered_list numbered(c.size);
+        bool end = false;
+        record_iterator it(&numbered.list, &end);
+        while (!end) {
+            it.next(&end);
+        }
+        bool first = true;
+        it.prev(&first);
+        EXPECT_FALSE(first);
+        EXPECT_EQ(it.position(), c.size - 1);
+        EXPECT_EQ(it.element()->number, c.size - 1);
+        EXPECT_TRUE(it.at_last());
+        it.prev(&first);
+        EXPECT_EQ(it.element()->number, c.size - 2);
+    }
+}
+
+TEST(ListElementIterator, CyclicAdvanceByNearlyTwoToThe31WrapsWithoutOverflow) {
+    constexpr std::int32_t size = 20;
+    const struct {
+        const char* name;
+        std::int32_t start;
+        std::int32_t step;
+    } cases[] = {
+        {"the largest forward step", size - 1, INT32_MAX},
+        {"the largest backward step", 0, INT32_MIN},
+        {"a large backward step from the back", size - 1, INT32_MIN + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        numbered_list numbered(size);
+        record_iterator it(&numbered.list);
+        it.seek(c.start);
+        it.set_cyclic(true);
+        bool end = true;
+        it.advance(c.step, &end);
+        const std::int64_t wrapped = ((std::int64_t{c.start} + c.step) % size + size) % size;
+        EXPECT_FALSE(end);
+        EXPECT_EQ(it.position(), wrapped);
+        EXPECT_EQ(it.element()->number, wrapped);
+    }
+}
+
 TEST(ListElementIterator, ToLastFindsTheLastElementBeforeAKeptEmptySegment) {
     numbered_list numbered(2 * capacity + 1);
     record_iterator it(&numbered.list);

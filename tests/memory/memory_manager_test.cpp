@@ -209,6 +209,34 @@ TEST_F(memory_manager_test, pool_request_before_the_pool_exists_gets_a_block_sha
     EXPECT_FALSE(is_pool_block(block));
 }
 
+int heap_releases = 0;
+// Counts a release and keeps the block, so that a pool block that reaches it does no harm.
+void count_release_only(void* block) {
+    if (block != nullptr) ++heap_releases;
+}
+
+// Objects destroyed after the shutdown handler still release their pool blocks: such a block must
+// stay out of use, since the run time's release would take it for one of its own.
+TEST_F(memory_manager_test, pool_block_released_after_the_pool_is_gone_never_reaches_the_heap) {
+    mode.use_pool = pool_bits;
+    void* block = memory_manager::allocate(64);
+    ASSERT_TRUE(is_pool_block(block));
+    const std::size_t free_before = free_blocks_around(block);
+    heap_releases = 0;
+
+    const heap_backend system = system_heap_backend();
+    const heap_backend previous = replace_heap_backend({system.try_allocate, system.pause, count_release_only});
+    block_pool* program_pool = std::exchange(the_block_pool, nullptr);
+    mode.pool_block_bits = pool_bits;
+    memory_manager::release(block);
+    the_block_pool = program_pool;
+    replace_heap_backend(previous);
+
+    EXPECT_EQ(heap_releases, 0);
+    EXPECT_EQ(free_blocks_around(block), free_before);
+    memory_manager::release(block);
+}
+
 // Records what a heap asked from inside the pool gets from the pool itself.
 void* pool_answer_inside_the_pool = reinterpret_cast<void*>(1);
 int asks_inside_the_pool = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "memory/myFlexiSemaphore_instance.h"
+#include "tests/syslib/private_lock_directories.h"
 
 namespace {
 
@@ -20,7 +21,12 @@ std::string name_of_this_process(const char* purpose) {
 
 constexpr auto time_to_block = std::chrono::milliseconds(100);
 
-TEST(myFlexiSemaphore, nested_holds_keep_another_thread_waiting_until_the_last_unlock) {
+// The tests' lock files go to directories of their own, removed when each test ends.
+class flexi_lock : public testing::Test {
+    privateLockDirectories directories;
+};
+
+TEST_F(flexi_lock, nested_holds_keep_another_thread_waiting_until_the_last_unlock) {
     myFlexiSemaphore lock(name_of_this_process("nesting").c_str());
     lock.lock();
     lock.lock();
@@ -43,7 +49,7 @@ TEST(myFlexiSemaphore, nested_holds_keep_another_thread_waiting_until_the_last_u
     EXPECT_EQ(allocation_mode::current().lock_depth[lock.slotId], 0);
 }
 
-TEST(myFlexiSemaphore, unlock_without_a_hold_changes_nothing) {
+TEST_F(flexi_lock, unlock_without_a_hold_changes_nothing) {
     myFlexiSemaphore lock(name_of_this_process("unheld").c_str());
     EXPECT_NO_THROW(lock.unlock());
     EXPECT_EQ(allocation_mode::current().lock_depth[lock.slotId], 0);
@@ -52,7 +58,7 @@ TEST(myFlexiSemaphore, unlock_without_a_hold_changes_nothing) {
     lock.unlock();
 }
 
-TEST(myFlexiSemaphore, slot_ids_are_handed_out_in_increasing_order_and_never_again) {
+TEST_F(flexi_lock, slot_ids_are_handed_out_in_increasing_order_and_never_again) {
     EXPECT_EQ(myFlexiSemaphore_instance.slotId, 0);
     std::int32_t retired = -1;
     {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "memory/allocation_mode.h"
+#include "memory/owner_pointer_list.h"
 #include "tests/memory/list_test_elements.h"
 
 namespace {
@@ -35,6 +37,15 @@ TEST(SegmentedListLayout, CapacitiesFollowTheBudgetRule) {
     EXPECT_EQ((segmented_linked_list_customsize<layout_probe_672, linked_list::large_segment_budget_bytes>::capacity),
               12);
 }
+
+// A copy would share segments, and clearing either list would free the other's elements.
+template <class List>
+constexpr bool is_copyable = std::is_copy_constructible_v<List> || std::is_copy_assignable_v<List>;
+static_assert(!is_copyable<pair_list>);
+static_assert(!is_copyable<segmented_linked_list_customsize<layout_probe_672, linked_list::large_segment_budget_bytes>>);
+static_assert(!is_copyable<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base1<value_pair>>);
+static_assert(!is_copyable<linked_list::segmented_linked_list_customsize__with_container_obj_ptr__base2<value_pair, int>>);
+static_assert(!is_copyable<linked_list::base_linked_list<pair_list::segment_type>>);
 
 TEST(SegmentedListLayout, FreshListIsEmptyAndAccessesGiveNothing) {
     pair_list list;

@@ -6,6 +6,12 @@
 
 #include "heap_in_use.h"
 
+// The echo-line objects under short names, which the test names carry.
+namespace echo_side {
+struct inputs { using echo_lines = ai::input_echo_lines; };
+struct outputs { using echo_lines = ai::output_echo_lines; };
+}  // namespace echo_side
+
 namespace {
 
 // Ring segments fill their 4096-byte item; 20 bytes go to the count and the two 8-byte links.
@@ -34,13 +40,13 @@ void fill_lanes(List& list, float value) {
     }
 }
 
-template <class EchoLines>
+template <class Side>
 class EchoLineObject : public ::testing::Test {
 protected:
     ~EchoLineObject() override { lines.release(); }
-    EchoLines lines;
+    typename Side::echo_lines lines;
 };
-using sides = ::testing::Types<ai::input_echo_lines, ai::output_echo_lines>;
+using sides = ::testing::Types<echo_side::inputs, echo_side::outputs>;
 TYPED_TEST_SUITE(EchoLineObject, sides);
 
 TYPED_TEST(EchoLineObject, SlotConstructorLeavesEveryListEmpty) {

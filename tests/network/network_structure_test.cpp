@@ -57,6 +57,8 @@ static_assert(std::is_same_v<ai::association_array_splitter::input_branch, ai::i
 
 // Tags are names nested in the collection and name their pipelines.
 static_assert(pipelines::pipelines_collection_base::io_to_operants__assoc::pipeline == 11);
+static_assert(cs_11_1::parameters::first::operant_side_pipeline == 11 &&
+              cs_12_1::parameters::first::input_side_pipeline == 12);
 static_assert(cs_3_16::parameters::second::pipeline == 6);
 
 TEST(NetworkStructure, CoordinatesCarryTheirNumbers) {

@@ -67,6 +67,29 @@ TEST_F(appended_operant_element, value_history_reset_twice_equals_once) {
     EXPECT_EQ(prediction_after_one.sum, 3.0f);
 }
 
+TEST_F(appended_operant_element, first_window_readers_give_group_one_prediction_and_reweighted_error) {
+    const struct {
+        const char* behaviour;
+        cell_value value;
+        cell_value prediction;
+        cell_value expected_error;
+    } cases[] = {
+        {"a set difference takes the weight of the value", {6, 3}, {1, 1}, {3, 3}},
+        {"an unset value gives the negated prediction at the unset weight", {}, {2, 1},
+         {-2 * unset_weight, unset_weight}},
+        {"with both unset the difference stays unset", {}, {}, {-0.0f, unset_weight}},
+    };
+    auto& group1 = element->window_sums.element_at(0)->value_groups.group1;
+    element->window_sums.element_at(1)->value_groups.group1.prediction = cell_value(9, 9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        group1.value = c.value;
+        group1.prediction = c.prediction;
+        EXPECT_TRUE(same_pair(element->first_window_prediction(), c.prediction));
+        EXPECT_TRUE(same_pair(element->first_window_prediction_error(), c.expected_error));
+    }
+}
+
 TEST_F(appended_operant_element, release_gives_back_the_history_and_the_windows) {
     element->clean_up();
     EXPECT_EQ(element->history_ring.segment_count, 0);

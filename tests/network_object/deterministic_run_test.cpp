@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 
 #include "controller_drive.h"
 #include "network_state_walk.h"
@@ -28,19 +27,16 @@ run_result drive_once() {
 
 // The digest of the final state of the scripted run. A change of the network's numbers changes it;
 // the commit that changes them says why.
-constexpr std::uint64_t expected_digest = 0xf523b335bcb307ddull;
+constexpr std::uint64_t expected_digest = 0x812cc2869d837d26ull;
 
 TEST(deterministic_run, two_runs_agree_bit_for_bit_store_only_finite_values_and_learn) {
     const run_result first = drive_once();
     const run_result second = drive_once();
-    std::printf("digest %016llx, %lld classifiers, action value %.9g\n",
-                static_cast<unsigned long long>(first.digest.value), static_cast<long long>(first.digest.classifiers),
-                static_cast<double>(first.last_action_value));
     EXPECT_EQ(first.digest.value, second.digest.value);
     EXPECT_EQ(first.last_action_value, second.last_action_value);
     EXPECT_EQ(first.digest.non_finite_floats, 0);
     EXPECT_GT(first.digest.classifiers, 0) << "the learning passes created classifiers";
-    EXPECT_EQ(first.digest.value, expected_digest);
+    EXPECT_EQ(first.digest.value, expected_digest) << std::hex << "digest 0x" << first.digest.value;
 }
 
 }  // namespace

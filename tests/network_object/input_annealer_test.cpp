@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "../network/setting_override.h"
 
 #include "network/network_settings.h"
 #include "network_object/annealing_schedule.h"
@@ -23,6 +26,13 @@ float valley_at_0_6(const std::vector<output>& outputs) {
 }
 
 float flat(const std::vector<output>&) { return 1.0f; }
+
+// Two valleys at 0.6, the second ten times as steep.
+float shallow_and_steep_valleys(const std::vector<output>& outputs) {
+    const float d0 = outputs[0].value - 0.6f;
+    const float d1 = outputs[1].value - 0.6f;
+    return d0 * d0 + 10.0f * d1 * d1;
+}
 
 float identity(float v, int) { return v; }
 
@@ -99,6 +109,27 @@ TEST(input_annealer, without_a_trace_record_nothing_is_probed) {
     EXPECT_TRUE(run.network.probe_inputs.empty());
 }
 
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(input_annealer, only_the_probes_and_the_start_write_their_energy_debug_lines) {
+    setting_override<bool> debug_on(net_debug_output, true);
+    for (bool traced : {true, false}) {
+        annealer_run run(1, valley_at_0_6);
+        testing::internal::CaptureStderr();
+        run.run(traced);
+        const std::string lines = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(lines, "energies: "), traced ? 9u : 1u) << "traced " << traced;
+        EXPECT_EQ(occurrences(lines, "\n"), traced ? 9u : 1u) << "traced " << traced;
+        EXPECT_TRUE(net_debug_output) << "the annealing trials pause the debug output and restore it";
+    }
+}
+
 TEST(input_annealer, the_trials_become_the_outputs_energy_levels_relative_to_the_best) {
     annealer_run run(1, valley_at_0_6);
     run.run();
@@ -130,6 +161,16 @@ TEST(input_annealer, a_refined_output_keeps_the_value_of_its_best_estimate) {
     run.run();
     EXPECT_GE(run.network.outputs()[0].levels->base_value, insightful_net__anneal_min_base_energy);
     EXPECT_NE(run.network.outputs()[0].value, 0.0f);
+}
+
+TEST(input_annealer, only_the_output_with_the_smallest_estimate_keeps_its_choice) {
+    annealer_run run(2, shallow_and_steep_valleys);
+    run.network.outputs()[0].previous = -0.25f;
+    run.network.outputs()[1].previous = -0.25f;
+    run.run();
+    EXPECT_EQ(run.callback_calls, 2 * insightful_net__anneal_trials) << "both outputs are refined";
+    EXPECT_NE(run.network.outputs()[0].value, 0.0f);
+    EXPECT_EQ(run.network.outputs()[1].value, 0.0f) << "the steep valley's estimate from -0.25 stays higher";
 }
 
 TEST(input_annealer, the_same_seed_gives_the_same_choice) {

@@ -133,16 +133,25 @@ TEST(network_lifecycle, the_passes_set_the_floating_point_environment_of_the_thr
     net.set_input_count(3);
     net.set_output_count(1);
     net.init_operant_cell();
-    std::uint32_t sse = 0;
-    std::uint16_t x87 = 0;
-    std::thread reconnected_client([&] {
-        reset_float_environment();
-        net.run_step();
-        sse = platform::read_sse_control();
-        x87 = platform::read_x87_control_word();
-    });
-    reconnected_client.join();
-    expect_network_float_environment(sse, x87);
+    // The controller's output selection can be the first network computation of a new client
+    // thread (a recovery step runs no step pass).
+    const struct {
+        const char* name;
+        void (network::*pass)();
+    } first_computations[] = {{"step pass", &network::run_step}, {"output selection", &network::select_outputs}};
+    for (const auto& first : first_computations) {
+        std::uint32_t sse = 0;
+        std::uint16_t x87 = 0;
+        std::thread reconnected_client([&] {
+            reset_float_environment();
+            (net.*first.pass)();
+            sse = platform::read_sse_control();
+            x87 = platform::read_x87_control_word();
+        });
+        reconnected_client.join();
+        SCOPED_TRACE(first.name);
+        expect_network_float_environment(sse, x87);
+    }
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ void throwFailure(const myException& failure) {
 }
 
 TEST(fatalExit, RunsTheHooksLastFirstThenHandsTheFailureToTheAction) {
-  ASSERT_TRUE(addFatalExitHook([] { hookOrder += "first;"; }));
-  ASSERT_TRUE(addFatalExitHook([] { hookOrder += "second;"; }));
+  hookOrder.clear();
+  const fatalExitHookAdded first([] { hookOrder += "first;"; });
+  const fatalExitHookAdded second([] { hookOrder += "second;"; });
+  ASSERT_TRUE(first.registered && second.registered);
   fatalFailuresThrown thrown(throwFailure);
   try {
     fatalExit(myException(10048, "error calling bind():\n"));
@@ -32,6 +34,22 @@ TEST(fatalExit, RunsTheHooksLastFirstThenHandsTheFailureToTheAction) {
     EXPECT_EQ(failure.message, "error calling bind():\n");
   }
   EXPECT_EQ(hookOrder, "second;first;action;");
+}
+
+void noteMiddle() { hookOrder += "middle;"; }
+
+TEST(fatalExit, ARemovedHookNoLongerRunsAndTheOthersKeepTheirOrder) {
+  hookOrder.clear();
+  const fatalExitHookAdded first([] { hookOrder += "first;"; });
+  {
+    const fatalExitHookAdded middle(noteMiddle);
+    const fatalExitHookAdded last([] { hookOrder += "last;"; });
+    EXPECT_TRUE(removeFatalExitHook(noteMiddle));
+    EXPECT_FALSE(removeFatalExitHook(noteMiddle));
+    fatalFailuresThrown thrown(throwFailure);
+    EXPECT_THROW(fatalExit(myException(0, "")), myException);
+  }
+  EXPECT_EQ(hookOrder, "last;first;action;");
 }
 
 std::atomic<bool> watchingOverlaps{false};
@@ -52,7 +70,9 @@ void leaveFatalPath(const myException& failure) {
 }
 
 TEST(fatalExit, TwoThreadsFailingAtOnceRunHooksAndActionOneAfterTheOther) {
-  ASSERT_TRUE(addFatalExitHook(lingerInFatalPath));
+  const fatalExitHookAdded lingering(lingerInFatalPath);
+  ASSERT_TRUE(lingering.registered);
+  overlaps = 0;
   fatalFailuresThrown thrown(leaveFatalPath);
   watchingOverlaps = true;
   auto failOnce = [] {

@@ -11,3 +11,15 @@ struct fatalFailuresThrown {
   ~fatalFailuresThrown() { setFatalAction(previous); }
   fatalAction previous;
 };
+
+// Registers `hook` while this lives, so that a test can run again in the same process.
+struct fatalExitHookAdded {
+  explicit fatalExitHookAdded(void (*added)()) : hook(added), registered(addFatalExitHook(added)) {}
+  ~fatalExitHookAdded() {
+    if (registered) removeFatalExitHook(hook);
+  }
+  fatalExitHookAdded(const fatalExitHookAdded&) = delete;
+  fatalExitHookAdded& operator=(const fatalExitHookAdded&) = delete;
+  void (*hook)();
+  bool registered;
+};

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "socket_test_support.h"
 #include "syslib/myException.h"
+#include "platform/stream_socket.h"
 #include "syslib/myTcpSocket.h"
 
 namespace {
@@ -92,6 +94,34 @@ TEST(receiveMessage, ReportsARefusedFrameWithItsTextAndCodeZero) {
             "received header smaller than expected (less than 12 bytes):\nunknown problems!\n");
 }
 
+// Bytes read ahead with a refused frame would form a frame of their own: none is ever handed on.
+TEST(receiveMessage, AfterARefusedFrameEveryReceiveReturnsClosedAndNothingReadAheadIsHandedOn) {
+  const std::string zeroDataLength = frameBytes(0, 0, 0).substr(0, 4);
+  const struct {
+    const char* behaviour;
+    std::string stream;
+  } cases[] = {
+      {"a whole frame follows data above the bound",
+       frameBytes(12, 15, largestMessageDataBytes + 1) + frameBytes(12, 7, 2, "ok")},
+      {"the bytes after a header below 12 bytes read as a header of their own",
+       frameBytes(8, 12, 9) + zeroDataLength},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    socketPair connection;
+    writeAll(connection.sender->getSocketId(), row.stream);
+    testing::internal::CaptureStdout();
+    for (int receive = 0; receive < 3; ++receive) {
+      myMessage message;
+      message.cmd_id = 77;
+      EXPECT_EQ(myTcpSocket::receiveMessage(*connection.receiver, message), connectionClosed);
+      EXPECT_EQ(message.cmd_id, 77);
+      EXPECT_EQ(message.data, nullptr);
+    }
+    testing::internal::GetCapturedStdout();
+  }
+}
+
 TEST(receiveMessage, ReleasesWhatTheMessageHeldBeforeHandingOnTheNext) {
   socketPair connection;
   writeAll(connection.sender->getSocketId(), frameBytes(12, 15, 2, "ok"));
@@ -150,6 +180,54 @@ TEST(sendMessage, ReturnsClosedQuietlyWhenThePeerHasGone) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(myTcpSocket::sendMessage(message, *connection.sender), connectionClosed);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+int failingErrno = 0;
+long failingSend(platform::socket_handle, const char*, std::size_t) {
+  errno = failingErrno;
+  return -1;
+}
+long failingReceive(platform::socket_handle, char*, std::size_t) {
+  errno = failingErrno;
+  return -1;
+}
+
+// Every send and receive fails with the system error `error` while this lives.
+class transfersFailingWith {
+ public:
+  explicit transfersFailingWith(int error)
+      : previous((failingErrno = error, platform::replace_socket_transfer_calls({failingSend, failingReceive}))) {}
+  ~transfersFailingWith() { platform::replace_socket_transfer_calls(previous); }
+  transfersFailingWith(const transfersFailingWith&) = delete;
+  transfersFailingWith& operator=(const transfersFailingWith&) = delete;
+
+ private:
+  platform::socket_transfer_calls previous;
+};
+
+// A connection aborted on this side (10053) ends the exchange quietly, as a reset does.
+TEST(framedMessages, AnAbortedConnectionReturnsClosedAndPrintsNothing) {
+  socketPair connection;
+  myMessage outgoing;
+  outgoing.cmd_id = 5;
+  myMessage incoming;
+  incoming.cmd_id = 77;
+  testing::internal::CaptureStdout();
+  int sent = 0;
+  int received = 0;
+  bool thrown = false;
+  try {
+    transfersFailingWith aborted(ECONNABORTED);
+    sent = myTcpSocket::sendMessage(outgoing, *connection.sender);
+    received = myTcpSocket::receiveMessage(*connection.receiver, incoming);
+  } catch (const myException&) {
+    thrown = true;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(thrown);
+  EXPECT_EQ(sent, connectionClosed);
+  EXPECT_EQ(received, connectionClosed);
+  EXPECT_EQ(incoming.cmd_id, 77);
 }
 
 TEST(sendMessage, ReportsAndThrowsAnyOtherFailure) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/last_error.h"
+#include "private_lock_directories.h"
 #include "syslib/myException.h"
 
 namespace {
@@ -38,33 +39,21 @@ int inChildProcess(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Points the lock directory at a fresh directory for one test and restores the environment after.
+// Every test makes its lock files in directories of its own, removed when it ends.
 class mySemaphoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    hadPrevious = previous != nullptr;
-    if (hadPrevious) previousValue = previous;
-    char pattern[] = "/tmp/semaphore_dir_XXXXXX";
-    root = mkdtemp(pattern);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadPrevious) {
-      setenv("XDG_RUNTIME_DIR", previousValue.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::filesystem::remove_all(root);
-  }
   static mode_t permissions(const std::string& path) {
     struct stat status {};
     stat(path.c_str(), &status);
     return status.st_mode & 0777;
   }
-  std::string root;
-  bool hadPrevious = false;
-  std::string previousValue;
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+  // A directory where a lock directory would be, but open to others: it is refused.
+  static void openToOthers(const std::string& directory) {
+    mkdir(directory.c_str(), 0700);
+    chmod(directory.c_str(), 0755);
+  }
+  privateLockDirectories directories;
 };
 
 TEST_F(mySemaphoreTest, TimedWaitOnAHeldSemaphoreReturnsZeroAtOnceAndOnAFreeOneTakesIt) {
@@ -208,20 +197,55 @@ TEST_F(mySemaphoreTest, AFullTableOfOpenSemaphoresRefusesOneMoreUntilOneCloses) 
   EXPECT_NO_THROW(mySemaphore(uniqueName("after_close")));
 }
 
-TEST_F(mySemaphoreTest, LockFilesAreTheUsersAloneAndAnOpenDirectoryIsRefused) {
+TEST_F(mySemaphoreTest, LockFilesAreTheUsersAlone) {
   const std::string name = uniqueName("private");
   { mySemaphore semaphore(name); }
-  const std::string directory = root + "/melvaris-semaphores";
+  const std::string directory = directories.runtimeLockDirectory();
   EXPECT_EQ(permissions(directory), 0700u);
   EXPECT_EQ(permissions(directory + "/" + name + ".lock"), 0600u);
+}
 
-  chmod(directory.c_str(), 0755);
+TEST_F(mySemaphoreTest, ARuntimeLockDirectoryThatCannotBeUsedFallsBackToThePerUserOne) {
+  const struct {
+    const char* label;
+    void (*spoil)(const std::string& lockDirectory);
+  } cases[] = {
+      {"a file stands where the directory would be made",
+       [](const std::string& lockDirectory) { std::fclose(std::fopen(lockDirectory.c_str(), "w")); }},
+      {"the directory is open to others", openToOthers},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.label);
+    privateLockDirectories fresh;
+    row.spoil(fresh.runtimeLockDirectory());
+    const std::string name = uniqueName("fallback");
+    { mySemaphore semaphore(name); }
+    EXPECT_TRUE(exists(fresh.temporaryLockDirectory() + "/" + name + ".lock"));
+    EXPECT_EQ(permissions(fresh.temporaryLockDirectory()), 0700u);
+  }
+}
+
+TEST_F(mySemaphoreTest, WithNoUsableLockDirectoryTheCreateFailureIsThrownOrEndsTheProgram) {
+  openToOthers(directories.runtimeLockDirectory());
+  openToOthers(directories.temporaryLockDirectory());
   try {
-    mySemaphore semaphore(uniqueName("refused"));
+    mySemaphore semaphore(uniqueName("nowhere"));
     ADD_FAILURE() << "a lock directory open to others was used";
   } catch (const myException& failure) {
     EXPECT_EQ(failure.code, EACCES);
+    EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: ", 0), 0u) << failure.message;
   }
+
+  // Forked where it stands, so that the child's exit leaves the directories to this test to remove.
+  const std::string previousStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const auto makeProgramLock = [] {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    mySemaphore semaphore(uniqueName("program"), mySemaphore::onCreateFailure::reportAndExit);
+  };
+  EXPECT_EXIT(makeProgramLock(), testing::ExitedWithCode(1),
+              "^Error detect: \n\t\t==> error code: 13\n\t\t==> error message: CreateSemaphore failed: ");
+  GTEST_FLAG_SET(death_test_style, previousStyle);
 }
 
 }  // namespace

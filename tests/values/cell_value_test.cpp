@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -181,6 +183,34 @@ TEST(CellValue, RestOfTheInterface) {
     cell_value* destination = &stored;
     three_halves.store_to(&destination);
     EXPECT_EQ(bits_of(stored), bits_of(three_halves));
+}
+
+// The processor's estimate of 1/x, computed here apart from the code under test.
+float processor_estimate_of_reciprocal(float x) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x))); }
+
+TEST(CellValue, DivisionByAScalarUsesTheProcessorsEstimateNeverADivision) {
+    const cell_value three_halves{3, 2};
+    const float estimate = processor_estimate_of_reciprocal(3);
+    ASSERT_NE(bits_of(estimate), bits_of(1.0f / 3.0f)) << "the case must tell an estimate from a division";
+    // Mean 1.5 and weight 2 both scaled, the sum rebuilt as mean times weight.
+    const float scaled_weight = 2 * estimate;
+    const cell_value scaled_mean{(1.5f * estimate) * scaled_weight, scaled_weight};
+    const struct {
+        const char* behaviour;
+        cell_value result;
+        value_bits expected;
+        value_bits true_division;
+    } cases[] = {
+        {"divide_by multiplies both fields by the estimate", three_halves.divide_by(3),
+         bits_of(3 * estimate, 2 * estimate), bits_of(3.0f / 3.0f, 2.0f / 3.0f)},
+        {"the reciprocal form scales mean and weight by the estimate",
+         three_halves.scale_mean_and_weight_reciprocal(3), bits_of(scaled_mean),
+         bits_of(cell_value{(1.5f / 3.0f) * (2.0f / 3.0f), 2.0f / 3.0f})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bits_of(c.result), c.expected) << c.behaviour;
+        EXPECT_NE(bits_of(c.result), c.true_division) << c.behaviour;
+    }
 }
 
 TEST(CellValue, RandomDrawsFromTheProgramGenerator) {

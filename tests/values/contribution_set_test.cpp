@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "float_bits.h"
 #include "values/numeric_helpers.h"
 
@@ -21,6 +24,28 @@ TEST(ContributionSet, SortsEntriesByDecreasingKey) {
     EXPECT_EQ(set.entry(0), 1);
     EXPECT_EQ(set.entry(1), 2);
     EXPECT_EQ(set.entry(2), 0);
+}
+
+// Many entries so that the sort takes its unguarded paths; with `>` a NaN key breaks its ordering.
+TEST(ContributionSet, NaNKeysSortLastAndTheOthersByDecreasingKey) {
+    const float nan_value = std::numeric_limits<float>::quiet_NaN();
+    ai::contribution_set set;
+    constexpr int entry_count = 40;
+    for (int position = 0; position < entry_count; ++position) {
+        const float factor = position % 3 == 0 ? nan_value : static_cast<float>((position * 7) % entry_count);
+        set.add_entry(set.add_record(record(1, 1, factor)));
+    }
+    set.solve({4, 1});
+    int position = 0;
+    for (; position < set.entry_count() && !std::isnan(set.factor(set.entry(position))); ++position) {
+        if (position > 0) {
+            EXPECT_GE(set.factor(set.entry(position - 1)), set.factor(set.entry(position)));
+        }
+    }
+    EXPECT_EQ(position, entry_count - (entry_count + 2) / 3);
+    for (; position < set.entry_count(); ++position) {
+        EXPECT_TRUE(std::isnan(set.factor(set.entry(position)))) << position;
+    }
 }
 
 TEST(ContributionSet, OneRecordIsCappedByItsReciprocalKey) {

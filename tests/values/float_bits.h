@@ -12,6 +12,7 @@ struct value_bits {
     std::uint32_t sum;
     std::uint32_t weight;
     bool operator==(const value_bits& other) const { return sum == other.sum && weight == other.weight; }
+    bool operator!=(const value_bits& other) const { return !(*this == other); }
 };
 
 inline value_bits bits_of(const ai::cell_value& value) { return {bits_of(value.sum), bits_of(value.weight)}; }

@@ -23,6 +23,16 @@ TEST(NumericHelpers, DivideHasNoGuard) {
     EXPECT_EQ(divide(&one, &zero), infinity);
 }
 
+// Every mean is read by this division: it is the correctly rounded quotient, not an estimate.
+TEST(NumericHelpers, DivideIsTheTrueQuotient) {
+    constexpr std::uint32_t one_third_bits = 0x3eaaaaab;  // 1.0f / 3.0f, correctly rounded
+    volatile float one = 1.0f;
+    volatile float three = 3.0f;
+    const float numerator = one;
+    const float denominator = three;
+    EXPECT_EQ(bits_of(divide(&numerator, &denominator)), one_third_bits);
+}
+
 TEST(NumericHelpers, MaximumAndMinimumReturnTheSecondUnlessStrictlyOrdered) {
     const struct {
         const char* behaviour;

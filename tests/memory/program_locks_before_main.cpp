@@ -1,0 +1,10 @@
+// A program whose only globals are the program's locks, made before main: run where they cannot use
+// the runtime directory, it must still reach main and end normally.
+#include <cstdio>
+
+#include "memory/memory_manager_semaphore.h"
+
+int main() {
+    std::puts("main reached");
+    return 0;
+}
