@@ -92,6 +92,11 @@ class serverEndToEnd : public testing::Test {
     ASSERT_TRUE(server->connect(simulator)) << "the server never listened";
   }
 
+  void TearDown() override {
+    simulator.disconnect();
+    EXPECT_EQ(server->sanitizerReport(), "");
+  }
+
   // Steps until the step counter has passed the waiting steps.
   void stepPastTheStart() {
     for (int step = 0; step < 10; ++step) ASSERT_TRUE(simulator.step().completed);
@@ -339,6 +344,7 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
   ASSERT_NE(server.fileText("console.txt").find("error calling bind()"), std::string::npos);
   server.signal(SIGTERM);
   EXPECT_EQ(server.waitForExit(20s), 1);
+  EXPECT_EQ(server.sanitizerReport(), "");
 }
 
 // Waits until the server's open descriptors have stayed the same for a while, and returns them.
@@ -369,6 +375,7 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   ASSERT_TRUE(server.connect(simulator));
   EXPECT_EQ(server.waitForExit(10s), 0);
   EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
+  EXPECT_EQ(server.sanitizerReport(), "");
 }
 
 }  // namespace
