@@ -300,10 +300,13 @@ TEST_F(serverEndToEnd, TheExitButtonEndsTheProcessWithCode0Within5Seconds) {
 
 class serverSignals : public serverEndToEnd, public testing::WithParamInterface<int> {};
 
+// The stop itself takes about 4 s of polls and the final pause; the rest is room for a sanitizer build.
+constexpr auto signalStopPatience = 10s;
+
 TEST_P(serverSignals, EndTheProcessWithCode0AndEveryLogClosedWithItsTrailer) {
   simulator.step();
   server->signal(GetParam());
-  EXPECT_EQ(server->waitForExit(5s), 0);
+  EXPECT_EQ(server->waitForExit(signalStopPatience), 0);
   const std::string testSeries = server->fileStartingWith("testseries ");
   ASSERT_FALSE(testSeries.empty());
   for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"), testSeries}) {
