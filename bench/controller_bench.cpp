@@ -2,6 +2,7 @@
 // in-process against a scripted simulator (every request answered at once, no pause), and the
 // whole step as a simulator sees it over the loopback connection, less the server's 25 ms pause.
 // Aims: own work median <= 0.5 ms and 99th percentile <= 2 ms; over loopback median <= 3 ms.
+// Each figure's time is its median step; the reference is the 25 ms pause that paces every step.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 
 #include "controller/controller_globals.h"
 #include "controller/server_object.h"
+#include "platform/sleep.h"
 #include "persistence/network_file_bodies.h"
 #include "syslib/mySemaphore.h"
 #include "tests/controller/scripted_simulator.h"
@@ -23,12 +25,17 @@
 namespace {
 
 constexpr int measuredSteps = 500;
-constexpr double stepPauseMs = 25.0;
+constexpr unsigned stepPauseMs = 25;
+constexpr int pauseRepetitions = 20;
 constexpr double aimOwnWorkMedianMs = 0.5;
 constexpr double aimOwnWorkP99Ms = 2.0;
 constexpr double aimLoopbackMedianMs = 3.0;
 
 using clockType = std::chrono::steady_clock;
+
+double secondsSince(clockType::time_point start) {
+  return std::chrono::duration<double>(clockType::now() - start).count();
+}
 
 double millisecondsSince(clockType::time_point start) {
   return std::chrono::duration<double, std::milli>(clockType::now() - start).count();
@@ -91,6 +98,7 @@ void BM_ServerOwnWorkPerStep(benchmark::State& state) {
       stepCpuMs.push_back(threadCpuMilliseconds() - cpuStart);
       stepMs.push_back(millisecondsSince(start));
     }
+    state.SetIterationTime(percentile(stepMs, 0.5) / 1e3);
     delete server;
   }
   report(state, stepMs, aimOwnWorkMedianMs, aimOwnWorkP99Ms);
@@ -99,7 +107,7 @@ void BM_ServerOwnWorkPerStep(benchmark::State& state) {
   delete net_exist_semaphore;
   delete step_completion_semaphore;
 }
-BENCHMARK(BM_ServerOwnWorkPerStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerOwnWorkPerStep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StepOverLoopback(benchmark::State& state) {
   serverProcess server(MELVARIS_SERVER_BINARY);
@@ -115,9 +123,19 @@ void BM_StepOverLoopback(benchmark::State& state) {
       simulator.step();
       stepMs.push_back(millisecondsSince(start) - stepPauseMs);
     }
+    state.SetIterationTime(percentile(stepMs, 0.5) / 1e3);
   }
   report(state, stepMs, aimLoopbackMedianMs, 0.0);
 }
-BENCHMARK(BM_StepOverLoopback)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepOverLoopback)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StepPacing_reference(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = clockType::now();
+    platform::sleep_milliseconds(stepPauseMs);
+    state.SetIterationTime(secondsSince(start));
+  }
+}
+BENCHMARK(BM_StepPacing_reference)->UseManualTime()->Iterations(pauseRepetitions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

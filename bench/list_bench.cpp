@@ -64,7 +64,7 @@ void list_append(benchmark::State& state) {
 }
 
 template <class T>
-void deque_append(benchmark::State& state) {
+void deque_append_reference(benchmark::State& state) {
     keep_freed_heap_memory_mapped();
     for (auto _ : state) {
         std::deque<T> values;
@@ -106,7 +106,7 @@ void list_counted_iterate(benchmark::State& state) {
 }
 
 template <class T>
-void deque_iterate(benchmark::State& state) {
+void deque_iterate_reference(benchmark::State& state) {
     const std::deque<T> values(element_count);
     for (auto _ : state) {
         std::uint32_t total = 0;
@@ -130,7 +130,7 @@ void list_index(benchmark::State& state) {
 }
 
 template <class T>
-void deque_index(benchmark::State& state) {
+void deque_index_reference(benchmark::State& state) {
     const std::deque<T> values(element_count);
     for (auto _ : state) {
         std::uint32_t total = 0;
@@ -142,19 +142,19 @@ void deque_index(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(list_append, float_element);
-BENCHMARK_TEMPLATE(deque_append, float_element);
+BENCHMARK_TEMPLATE(deque_append_reference, float_element);
 BENCHMARK_TEMPLATE(list_iterate, float_element);
 BENCHMARK_TEMPLATE(list_counted_iterate, float_element);
-BENCHMARK_TEMPLATE(deque_iterate, float_element);
+BENCHMARK_TEMPLATE(deque_iterate_reference, float_element);
 BENCHMARK_TEMPLATE(list_index, float_element);
-BENCHMARK_TEMPLATE(deque_index, float_element);
+BENCHMARK_TEMPLATE(deque_index_reference, float_element);
 
 BENCHMARK_TEMPLATE(list_append, value_element);
-BENCHMARK_TEMPLATE(deque_append, value_element);
+BENCHMARK_TEMPLATE(deque_append_reference, value_element);
 BENCHMARK_TEMPLATE(list_iterate, value_element);
 BENCHMARK_TEMPLATE(list_counted_iterate, value_element);
-BENCHMARK_TEMPLATE(deque_iterate, value_element);
+BENCHMARK_TEMPLATE(deque_iterate_reference, value_element);
 BENCHMARK_TEMPLATE(list_index, value_element);
-BENCHMARK_TEMPLATE(deque_index, value_element);
+BENCHMARK_TEMPLATE(deque_index_reference, value_element);
 
 }  // namespace

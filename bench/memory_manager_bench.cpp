@@ -20,7 +20,7 @@ void small_request_sizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 // The allocators compared, each as one request and one release.
-struct run_time_heap {
+struct run_time_heap_reference {
     static void* allocate(std::size_t size) { return std::malloc(size); }
     static void release(void* block) { std::free(block); }
 };
@@ -71,9 +71,9 @@ void manager_pool_block(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(one_request, run_time_heap)->Apply(small_request_sizes);
+BENCHMARK_TEMPLATE(one_request, run_time_heap_reference)->Apply(small_request_sizes);
 BENCHMARK_TEMPLATE(one_request, manager)->Apply(small_request_sizes);
 BENCHMARK_TEMPLATE(one_request, global_new)->Apply(small_request_sizes);
-BENCHMARK_TEMPLATE(batch, run_time_heap)->Apply(small_request_sizes);
+BENCHMARK_TEMPLATE(batch, run_time_heap_reference)->Apply(small_request_sizes);
 BENCHMARK_TEMPLATE(batch, manager)->Apply(small_request_sizes);
 BENCHMARK(manager_pool_block);

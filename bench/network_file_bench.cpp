@@ -60,7 +60,7 @@ void save_network_file(benchmark::State& state) {
     report_size(state);
 }
 
-void plain_write(benchmark::State& state) {
+void plain_write_reference(benchmark::State& state) {
     learned_network_file& file = learned();
     const std::vector<char> bytes(file.bytes, '\x5a');
     for (auto _ : state) {
@@ -77,7 +77,7 @@ void load_network_file(benchmark::State& state) {
     report_size(state);
 }
 
-void plain_read(benchmark::State& state) {
+void plain_read_reference(benchmark::State& state) {
     learned_network_file& file = learned();
     std::vector<char> bytes(file.bytes);
     for (auto _ : state) {
@@ -89,8 +89,8 @@ void plain_read(benchmark::State& state) {
 }
 
 BENCHMARK(save_network_file)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plain_write)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plain_write_reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(load_network_file)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plain_read)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plain_read_reference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -79,7 +79,7 @@ void step_without_decision(benchmark::State& state) {
 }
 
 // The reference: the sleep with which the simulator paces its steps.
-void simulator_pacing(benchmark::State& state) {
+void simulator_pacing_reference(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         platform::sleep_milliseconds(pacing_milliseconds);
@@ -90,6 +90,6 @@ void simulator_pacing(benchmark::State& state) {
 
 BENCHMARK(decision_step)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(step_without_decision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(simulator_pacing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(simulator_pacing_reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

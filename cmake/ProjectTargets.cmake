@@ -10,10 +10,14 @@ function(add_layer_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
 endfunction()
 
-# Links what every executable of the project must carry (the project's own global allocation).
+# Links what every executable of the project must carry: the project's own global allocation, and in
+# a sanitized build the policy that makes every report a failure.
 function(link_executable_essentials target)
   if(TARGET memory_global_allocation)
     target_link_libraries(${target} PRIVATE memory_global_allocation)
+  endif()
+  if(TARGET sanitizer_report_policy)
+    target_link_libraries(${target} PRIVATE sanitizer_report_policy)
   endif()
 endfunction()
 
@@ -33,13 +37,19 @@ function(define_project_test_main)
   endif()
 endfunction()
 
-# add_layer_test(<name> SOURCES <files>... [LIBS <targets>...])
-# A GoogleTest executable whose cases CTest discovers when the tests run.
+# add_layer_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...])
+# A GoogleTest executable whose cases CTest discovers when the tests run. LABELS tag every case:
+# "threaded" marks an executable whose cases start threads, share a lock between threads or processes,
+# or talk over sockets; the ThreadSanitizer build runs exactly those (ctest -L threaded).
 function(add_layer_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   define_project_test_main()
   add_project_executable(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest project_test_main)
+  set(properties TIMEOUT 300)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES ${properties})
 endfunction()

@@ -37,7 +37,11 @@ myTcpSocket* openListeningSocket(const std::string& hostName) {
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
     listener->printSettings(serverLog);
   }
-  listenClient = new myClientRecord(listener, coutSemaphore, execSemaphore, &serverObject, hostName);
+  {
+    // The main thread releases the client records under the same lock when the server ends.
+    semaphoreHold hold(*execSemaphore);
+    listenClient = new myClientRecord(listener, coutSemaphore, execSemaphore, &serverObject, hostName);
+  }
   listener->bindSocket();
   reportProgress("server finishes binding process... ");
   listener->listenToClient();
@@ -67,6 +71,8 @@ void startClientSession(myTcpSocket* connection, const std::string& name) {
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
     serverLog << std::endl << "==> A client from [" << name << "] is connected!" << std::endl << std::endl;
   }
+  // The main thread releases the client records under the same lock when the server ends.
+  semaphoreHold hold(*execSemaphore);
   auto* record = new myClientRecord(connection, coutSemaphore, execSemaphore, &serverObject, name);
   clientList.push_back(record);
   auto* thread = new myThread(clientSessionThreadProc, record);

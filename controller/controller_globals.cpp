@@ -5,7 +5,7 @@ myLog dataLog("melvaris_controller.data");
 
 serverCallbackTable serverCallbacks;
 mySemaphore* coutSemaphore = nullptr;
-mySemaphore* execSemaphore = nullptr;
+std::atomic<mySemaphore*> execSemaphore{nullptr};
 mySemaphore* net_exist_semaphore = nullptr;
 mySemaphore* step_completion_semaphore = nullptr;
 myClientRecord* mainClient = nullptr;

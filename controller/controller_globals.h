@@ -25,7 +25,8 @@ extern serverCallbackTable serverCallbacks;
 // "coutSemaphore": the accept thread's messages about clients, on the console and in serverLog.
 extern mySemaphore* coutSemaphore;
 // "execSemaphore": guards serverObject and makes the handling of simulator commands one at a time.
-extern mySemaphore* execSemaphore;
+// Atomic, since the console-event and keyboard threads run before the main thread makes it.
+extern std::atomic<mySemaphore*> execSemaphore;
 // "net_exist_semaphore": guards the network object and the page's window.
 extern mySemaphore* net_exist_semaphore;
 // "step_completion_semaphore": held while the network's state is collected after a step.

@@ -44,7 +44,12 @@ key_reading readOneKey() {
   return reading;
 }
 
+// The server object and the network it draws from change only under "execSemaphore", which a
+// step holds throughout; there is no server object before the semaphore exists.
 void requestRedraw(scroll_position& position) {
+  mySemaphore* const commandLock = execSemaphore;
+  if (commandLock == nullptr) return;
+  semaphoreHold command(*commandLock);
   semaphoreHold window(*net_exist_semaphore);
   if (serverObject == nullptr || netObject == nullptr) return;
   serverObject->redraw(&position.x, &position.y);

@@ -29,13 +29,21 @@ void startCountedThread(myThread*& thread, myThread::routine body, void* paramet
   thread->start();
 }
 
+template <class Object>
+void deleteAndClear(Object*& object) {
+  delete object;
+  object = nullptr;
+}
+
 // Ends the connections of clients that wait for a command, so that their threads see shutdown.
 void endIdleConnections() {
   semaphoreHold hold(*execSemaphore);
   closeClientConnections();
 }
 
+// The accept thread, which may still run, makes these records under "execSemaphore".
 void deleteClients() {
+  semaphoreHold hold(*execSemaphore);
   for (myClientRecord* record : clientList) {
     delete record->getSocket();
     delete record;
@@ -43,12 +51,7 @@ void deleteClients() {
   clientList.clear();
   for (myThread* thread : threadList) delete thread;
   threadList.clear();
-}
-
-template <class Object>
-void deleteAndClear(Object*& object) {
-  delete object;
-  object = nullptr;
+  deleteAndClear(listenClient);
 }
 
 }  // namespace
@@ -93,9 +96,8 @@ void runServer() {
 void cleanupServer() {
   deleteClients();
   deleteAndClear(coutSemaphore);
-  deleteAndClear(execSemaphore);
+  delete execSemaphore.exchange(nullptr);
   deleteAndClear(mainClient);
-  deleteAndClear(listenClient);
   deleteAndClear(net_exist_semaphore);
   deleteAndClear(step_completion_semaphore);
   deleteAndClear(keyboardThread);
@@ -104,10 +106,11 @@ void cleanupServer() {
 }
 
 void shutdownServer() {
-  if (execSemaphore == nullptr) {
+  mySemaphore* const commandLock = execSemaphore;
+  if (commandLock == nullptr) {
     shutdownFlag = true;
   } else {
-    semaphoreHold hold(*execSemaphore);
+    semaphoreHold hold(*commandLock);
     delete serverObject;
     serverObject = nullptr;
     shutdownFlag = true;

@@ -4,10 +4,11 @@
 // command is being handled, and collects the network's state after each step for the data log and
 // the status page.
 //
-// Locks: "execSemaphore" (held by the calling client thread) serialises everything but `redraw`;
-// "net_exist_semaphore" guards `netObject` and the page's window; the network lock guards the
-// network's whole-network operations; "step_completion_semaphore" is held while the network's
-// state is collected. Order: "net_exist_semaphore", the network lock, "step_completion_semaphore".
+// Locks: "execSemaphore" (held by the calling client thread, or by the keyboard thread around
+// `redraw`) serialises every call; "net_exist_semaphore" guards `netObject` and the page's window;
+// the network lock guards the network's whole-network operations; "step_completion_semaphore" is
+// held while the network's state is collected. Order: "execSemaphore", "net_exist_semaphore", the
+// network lock, "step_completion_semaphore".
 
 #include <atomic>
 #include <string>

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/compiler_features.h"
+
 struct allocation_mode {
     // Alignment of an ordinary request when nobody asks for another.
     static constexpr std::int32_t default_alignment = 4;
@@ -40,7 +42,7 @@ static_assert(std::is_trivially_destructible<allocation_mode>::value,
               "the record must outlive every allocation of an ending thread");
 
 // Inline so that every user sees the constant initialiser and reaches the record without a wrapper
-// call; __constinit turns a dynamic initialiser into a compile error.
-inline thread_local __constinit allocation_mode this_thread_allocation_mode;
+// call; the mark turns a dynamic initialiser into a compile error.
+inline thread_local CONSTANT_INITIALISED allocation_mode this_thread_allocation_mode;
 
 inline allocation_mode& allocation_mode::current() noexcept { return this_thread_allocation_mode; }

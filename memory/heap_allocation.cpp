@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/compiler_features.h"
+
 namespace {
 
 void* run_time_aligned_allocate(std::size_t size, std::size_t alignment) {
@@ -22,7 +24,7 @@ void run_time_release(void* block) { std::free(block); }
 constexpr heap_backend system_backend{run_time_aligned_allocate, sleep_milliseconds, run_time_release};
 
 // Constant-initialised, so that requests made before main already find it.
-__constinit heap_backend installed_backend = system_backend;
+CONSTANT_INITIALISED heap_backend installed_backend = system_backend;
 
 }  // namespace
 

@@ -8,12 +8,13 @@
 #include "memory/heap_allocation.h"
 #include "memory/memory_manager_semaphore.h"
 #include "memory/pool_address_span.h"
+#include "platform/compiler_features.h"
 
 namespace memory_manager {
 namespace {
 
 // Set while the calling thread holds "memory_manager_semaphore".
-thread_local __constinit bool inside_pool = false;
+thread_local CONSTANT_INITIALISED bool inside_pool = false;
 
 bool shutdown_registered = false;
 

@@ -1,6 +1,8 @@
 #include "memory/pool_address_span.h"
 
-__constinit pool_address_span the_pool_address_span;
+#include "platform/compiler_features.h"
+
+CONSTANT_INITIALISED pool_address_span the_pool_address_span;
 
 void pool_address_span::include(const void* base, std::size_t bytes) noexcept {
     const auto first = reinterpret_cast<std::uintptr_t>(base);

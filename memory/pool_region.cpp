@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/compiler_features.h"
 #include "platform/virtual_memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZER_BUILD
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
@@ -19,19 +20,17 @@ namespace {
 // Under AddressSanitizer a free block is poisoned, so that a use after release is reported as it
 // would be for the heap. The leak checker scans only the heap, stacks and static data for live
 // pointers; a heap object that only a pool block points to would otherwise be reported as leaked.
-// Without the sanitizer all four do nothing.
-#if defined(__SANITIZE_ADDRESS__)
+// A region joins the scan when it first hands out a block, so that the checker does not read the
+// whole committed pool, almost all of it untouched, at every exit.
+// Without the sanitizer all three do nothing.
+#if ADDRESS_SANITIZER_BUILD
 void mark_unusable(void* address, std::size_t bytes) noexcept { ASAN_POISON_MEMORY_REGION(address, bytes); }
 void mark_usable(void* address, std::size_t bytes) noexcept { ASAN_UNPOISON_MEMORY_REGION(address, bytes); }
 void scan_for_live_pointers(const void* base, std::size_t bytes) noexcept { __lsan_register_root_region(base, bytes); }
-void stop_scanning_for_live_pointers(const void* base, std::size_t bytes) noexcept {
-    __lsan_unregister_root_region(base, bytes);
-}
 #else
 void mark_unusable(void*, std::size_t) noexcept {}
 void mark_usable(void*, std::size_t) noexcept {}
 void scan_for_live_pointers(const void*, std::size_t) noexcept {}
-void stop_scanning_for_live_pointers(const void*, std::size_t) noexcept {}
 #endif
 
 }  // namespace
@@ -49,7 +48,6 @@ pool_region::pool_region(std::uint32_t block_count, std::uint32_t block_bytes)
     }
     base_ = static_cast<char*>(reserved);
     mark_unusable(base_, byte_count());
-    scan_for_live_pointers(base_, byte_count());
 }
 
 char* pool_region::take_block() noexcept {
@@ -57,6 +55,8 @@ char* pool_region::take_block() noexcept {
     free_blocks_.pop_back();
     char* block = base_ + std::size_t{index} * block_bytes_;
     mark_usable(block, block_bytes_);
+    if (!handed_out_a_block_) scan_for_live_pointers(base_, byte_count());
+    handed_out_a_block_ = true;
     return block;
 }
 
@@ -70,7 +70,7 @@ void pool_region::return_block(void* address) noexcept {
 
 // A block released twice would be handed out to two owners. The search costs a walk of the free
 // list, so only the sanitizer build makes it, and stops there as the sanitizer does for the heap.
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZER_BUILD
 void pool_region::check_handed_out(std::uint32_t index) const noexcept {
     if (std::find(free_blocks_.begin(), free_blocks_.end(), index) == free_blocks_.end()) return;
     std::fprintf(stderr, "ERROR: pool block %p released while it is already free\n",
@@ -83,7 +83,6 @@ void pool_region::check_handed_out(std::uint32_t) const noexcept {}
 #endif
 
 void pool_region::discard_memory() noexcept {
-    stop_scanning_for_live_pointers(base_, byte_count());
     mark_usable(base_, byte_count());
     platform::release_address_space(base_, byte_count());
     base_ = nullptr;

@@ -51,6 +51,8 @@ class pool_region {
     std::uint32_t block_count_;
     std::uint32_t block_bytes_;
     std::vector<std::uint32_t, pool_record_allocator<std::uint32_t>> free_blocks_;
+    // Set at the first block handed out; from then on the leak checker scans the region.
+    bool handed_out_a_block_ = false;
     std::uint32_t stack_entries_ = 0;
 
     void check_handed_out(std::uint32_t index) const noexcept;

@@ -92,6 +92,11 @@ class serverEndToEnd : public testing::Test {
     ASSERT_TRUE(server->connect(simulator)) << "the server never listened";
   }
 
+  void TearDown() override {
+    simulator.disconnect();
+    EXPECT_EQ(server->sanitizerReport(), "");
+  }
+
   // Steps until the step counter has passed the waiting steps.
   void stepPastTheStart() {
     for (int step = 0; step < 10; ++step) ASSERT_TRUE(simulator.step().completed);
@@ -323,10 +328,13 @@ TEST_F(serverEndToEnd, TheExitButtonEndsTheProcessWithCode0Within5Seconds) {
 
 class serverSignals : public serverEndToEnd, public testing::WithParamInterface<int> {};
 
+// The stop itself takes about 4 s of polls and the final pause; the rest is room for a sanitizer build.
+constexpr auto signalStopPatience = 10s;
+
 TEST_P(serverSignals, EndTheProcessWithCode0AndEveryLogClosedWithItsTrailer) {
   simulator.step();
   server->signal(GetParam());
-  EXPECT_EQ(server->waitForExit(5s), 0);
+  EXPECT_EQ(server->waitForExit(signalStopPatience), 0);
   const std::string testSeries = server->fileStartingWith("testseries ");
   ASSERT_FALSE(testSeries.empty());
   for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"), testSeries}) {
@@ -367,6 +375,7 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
   ASSERT_NE(server.fileText("console.txt").find("error calling bind()"), std::string::npos);
   server.signal(SIGTERM);
   EXPECT_EQ(server.waitForExit(20s), 1);
+  EXPECT_EQ(server.sanitizerReport(), "");
 }
 
 // Waits until the server's open descriptors have stayed the same for a while, and returns them.
@@ -397,6 +406,7 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   ASSERT_TRUE(server.connect(simulator));
   EXPECT_EQ(server.waitForExit(10s), 0);
   EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
+  EXPECT_EQ(server.sanitizerReport(), "");
 }
 
 }  // namespace

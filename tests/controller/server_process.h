@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "sanitizer_reports.h"
 #include "simulator_stand_in.h"
 
 class serverProcess {
@@ -104,6 +105,9 @@ class serverProcess {
     return count;
   }
 
+  // The reports of the sanitizer the server was built with, or "" when there is none.
+  std::string sanitizerReport() const { return sanitizerReports::in(directory); }
+
   std::string path(const std::string& name) const { return directory + "/" + name; }
 
   std::string fileText(const std::string& name) const {
@@ -136,6 +140,7 @@ class serverProcess {
     std::freopen("console.txt", "w", stdout);
     std::freopen("console.txt", "a", stderr);
     setsid();
+    sanitizerReports::redirectIntoWorkingDirectory();
     if (limit != 0) {
       const rlimit descriptors{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
       setrlimit(RLIMIT_NOFILE, &descriptors);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "sanitizer_reports.h"
 #include "simulator_stand_in.h"
 #include "tmux_session.h"
 
@@ -60,6 +61,7 @@ class statusPageEndToEnd : public ::testing::Test {
     simulator.disconnect();
     terminal.reset();
     stopServer();
+    EXPECT_EQ(sanitizerReports::in(directory), "");
     std::filesystem::remove_all(directory);
   }
 
@@ -68,6 +70,7 @@ class statusPageEndToEnd : public ::testing::Test {
   void startServer(int columns, int lines) {
     simulatorStandIn probe;
     ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    sanitizerReports::redirectIntoWorkingDirectory();
     const std::string command = std::string("sh -c 'echo $$ > server_pid; exec ") + MELVARIS_SERVER_BINARY +
                                 "'; echo $? > server_exit_code; stty -a > terminal_modes; exec sleep 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);

@@ -9,8 +9,9 @@
 
 #include "memory/heap_allocation.h"
 #include "memory/memory_manager.h"
+#include "platform/compiler_features.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZER_BUILD
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -122,7 +123,7 @@ TEST_F(started_pool, span_covers_every_block) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZER_BUILD
 namespace {
 
 TEST_F(started_pool, only_handed_out_blocks_are_usable_under_the_address_sanitizer) {
