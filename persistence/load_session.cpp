@@ -4,8 +4,6 @@
 
 namespace persistence {
 
-thread_local load_session* load_session::current_ = nullptr;
-
 namespace {
 constexpr std::int32_t class_not_met = -1;
 }  // namespace

@@ -160,7 +160,10 @@ private:
     void note_class(std::size_t slot);
     void check_pointer_class(std::size_t slot) const;
 
-    static thread_local load_session* current_;
+    // Defined here with its constant start value, so that every translation unit reads the slot
+    // directly: a thread-local defined elsewhere is read through a guard for dynamic
+    // initialisation, and the null-pointer sanitizer's check of that read jumps on stale flags.
+    static inline thread_local load_session* current_ = nullptr;
 
     const byte_source& source_;
     file_pass pass_ = file_pass::cells;
