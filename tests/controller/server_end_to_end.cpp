@@ -391,6 +391,11 @@ int settledDescriptors(serverProcess& server) {
 }
 
 TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
+#ifdef MELVARIS_SANITIZE
+  // The address sanitizer's run time opens descriptors of its own as the server starts, so a cap
+  // measured on a settled server ends the start instead of the accept.
+  GTEST_SKIP() << "the descriptor cap leaves the sanitizer's run time no descriptor";
+#endif
   simulatorStandIn probe;
   ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
   int waitingDescriptors = 0;
