@@ -79,19 +79,6 @@ struct soakFigures {
   bool rowsWhole = false;
 };
 
-// Waits until the server's descriptors have stayed the same for a while, as a closed connection's
-// session ends on the server's own time.
-int settledDescriptors(serverProcess& server) {
-  int settled = -1;
-  for (int look = 0; look < 100; ++look) {
-    std::this_thread::sleep_for(100ms);
-    const int now = server.openDescriptors();
-    if (now == settled) return now;
-    settled = now;
-  }
-  return settled;
-}
-
 // Rows of `text` that hold a tab; false in `whole` when one lacks a field or its line end.
 long countRows(const std::string& text, long tabsPerRow, bool& whole) {
   std::istringstream lines(text);
@@ -176,7 +163,7 @@ class soakRun {
     }
   }
 
-  snapshot measure() { return {server.residentKibibytes(), settledDescriptors(server)}; }
+  snapshot measure() { return {server.residentKibibytes(), server.settledDescriptors()}; }
 
   void takeBaseline(soakFigures& figures) {
     pressFor1Step(saveButton, figures);

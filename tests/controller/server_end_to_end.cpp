@@ -378,18 +378,6 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
   EXPECT_EQ(server.sanitizerReport(), "");
 }
 
-// Waits until the server's open descriptors have stayed the same for a while, and returns them.
-int settledDescriptors(serverProcess& server) {
-  int settled = -1;
-  for (int look = 0; look < 100; ++look) {
-    std::this_thread::sleep_for(100ms);
-    const int now = server.openDescriptors();
-    if (now == settled) return now;
-    settled = now;
-  }
-  return settled;
-}
-
 TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
 #ifdef MELVARIS_SANITIZE
   // The address sanitizer's run time opens descriptors of its own as the server starts, so a cap
@@ -403,7 +391,7 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
     serverProcess measured(MELVARIS_SERVER_BINARY);
     ASSERT_TRUE(measured.connect(probe));
     probe.disconnect();
-    waitingDescriptors = settledDescriptors(measured);
+    waitingDescriptors = measured.settledDescriptors();
   }
   // With no descriptor left for a connection, the next accept fails.
   serverProcess server(MELVARIS_SERVER_BINARY, waitingDescriptors);

@@ -105,6 +105,19 @@ class serverProcess {
     return count;
   }
 
+  // The open descriptors once they have stayed the same for a while, as a closed connection's
+  // session ends on the server's own time.
+  int settledDescriptors() const {
+    int settled = -1;
+    for (int look = 0; look < 100; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const int now = openDescriptors();
+      if (now == settled) return now;
+      settled = now;
+    }
+    return settled;
+  }
+
   // The reports of the sanitizer the server was built with, or "" when there is none.
   std::string sanitizerReport() const { return sanitizerReports::in(directory); }
 
