@@ -380,21 +380,19 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
 
 TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
 #ifdef MELVARIS_SANITIZE
-  // The address sanitizer's run time opens descriptors of its own as the server starts, so a cap
-  // measured on a settled server ends the start instead of the accept.
-  GTEST_SKIP() << "the descriptor cap leaves the sanitizer's run time no descriptor";
+  // The undefined-behaviour checks open a pipe to probe an object's memory; under the cap they
+  // find no descriptor and report every object they check as invalid.
+  GTEST_SKIP() << "the descriptor cap leaves the sanitizers' run time no descriptor";
 #endif
   simulatorStandIn probe;
   ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
-  int waitingDescriptors = 0;
-  {
-    serverProcess measured(MELVARIS_SERVER_BINARY);
-    ASSERT_TRUE(measured.connect(probe));
-    probe.disconnect();
-    waitingDescriptors = measured.settledDescriptors();
-  }
-  // With no descriptor left for a connection, the next accept fails.
-  serverProcess server(MELVARIS_SERVER_BINARY, waitingDescriptors);
+  serverProcess server(MELVARIS_SERVER_BINARY);
+  ASSERT_TRUE(server.connect(probe));
+  probe.disconnect();
+  server.settledDescriptors();
+  // The connection the accept thread waits for still gets the number it reserved; the accept
+  // after it finds no number left below the cap.
+  ASSERT_TRUE(server.capDescriptorsBelow(server.lowestUnopenedDescriptor()));
   simulatorStandIn simulator;
   ASSERT_TRUE(server.connect(simulator));
   EXPECT_EQ(server.waitForExit(10s), 0);

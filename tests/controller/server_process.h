@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,8 +22,7 @@
 
 class serverProcess {
  public:
-  // `descriptorLimit`, when not 0, caps the server's open file descriptors.
-  explicit serverProcess(const std::string& binary, int descriptorLimit = 0) : limit(descriptorLimit) {
+  explicit serverProcess(const std::string& binary) {
     char pattern[] = "/tmp/melvaris-server-XXXXXX";
     directory = mkdtemp(pattern);
     start(binary);
@@ -118,6 +118,26 @@ class serverProcess {
     return settled;
   }
 
+  // The lowest descriptor number the server has not opened. A thread waiting in accept has already
+  // reserved the number its next connection gets, without it showing as open.
+  int lowestUnopenedDescriptor() const {
+    std::set<int> opened;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+      opened.insert(std::stoi(entry.path().filename().string()));
+    }
+    int lowest = 0;
+    while (opened.count(lowest) != 0) ++lowest;
+    return lowest;
+  }
+
+  // Lowers the running server's cap on descriptor numbers; what it holds open stays open.
+  bool capDescriptorsBelow(int number) {
+    rlimit descriptors{};
+    if (prlimit(pid, RLIMIT_NOFILE, nullptr, &descriptors) != 0) return false;
+    descriptors.rlim_cur = static_cast<rlim_t>(number);
+    return prlimit(pid, RLIMIT_NOFILE, &descriptors, nullptr) == 0;
+  }
+
   // The reports of the sanitizer the server was built with, or "" when there is none.
   std::string sanitizerReport() const { return sanitizerReports::in(directory); }
 
@@ -154,17 +174,12 @@ class serverProcess {
     std::freopen("console.txt", "a", stderr);
     setsid();
     sanitizerReports::redirectIntoWorkingDirectory();
-    if (limit != 0) {
-      const rlimit descriptors{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-      setrlimit(RLIMIT_NOFILE, &descriptors);
-    }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
   std::string directory;
   bool ownsDirectory = true;
-  int limit = 0;
   pid_t pid = -1;
   bool exited = false;
 };
