@@ -49,26 +49,65 @@ inline void fold_input_split(cell_value& accumulator, const slot_sources& source
     }
 }
 
+// One classifier's fold in progress: its target's accumulator is carried in a local between
+// merges, as nothing else in the fold reads it.
+template <class Classifier>
+class fold_chain {
+public:
+    fold_chain(const Classifier& classifier, cell_value& accumulator)
+        : classifier_(classifier), accumulator_(accumulator), folded_(accumulator) {}
+
+    void fold_slot(int slot, float weight, std::int32_t mode) {
+        const slot_sources sources = slot_sources_of(classifier_, slot);
+        fold_input_split(folded_, sources, classifier_.split_factors[slot], weight);
+        if (mode == learning_mode) {
+            fold_next_level(classifier_.target_entry->value_groups.group1, sources, weight);
+        }
+    }
+
+    void finish() { accumulator_ = folded_; }
+
+private:
+    const Classifier& classifier_;
+    cell_value& accumulator_;
+    cell_value folded_;
+};
+
 // Folds `classifier` into its target over the active slots. REQUIRES: the classifier has a target.
 template <class Classifier>
 void fold_active_slots(const Classifier& classifier, std::int32_t mode,
                        const active_slots<Classifier::class_count_n>& active) {
-    auto& target = *classifier.target_entry;
-    cell_value* accumulator = mode_accumulator(target, mode);
+    cell_value* accumulator = mode_accumulator(*classifier.target_entry, mode);
     if (accumulator == nullptr) {
         return;
     }
-    // Nothing else in the fold reads the accumulator, so it is carried in a local between merges.
-    cell_value folded = *accumulator;
+    fold_chain<Classifier> chain(classifier, *accumulator);
     for (int i = 0; i < active.count(); ++i) {
-        const int slot = active.slot(i);
-        const slot_sources sources = slot_sources_of(classifier, slot);
-        fold_input_split(folded, sources, classifier.split_factors[slot], active.weight(i));
-        if (mode == learning_mode) {
-            fold_next_level(target.value_groups.group1, sources, active.weight(i));
-        }
+        chain.fold_slot(active.slot(i), active.weight(i), mode);
     }
-    *accumulator = folded;
+    chain.finish();
+}
+
+// Folds two classifiers with different targets side by side. Each target receives exactly the
+// merges, in the order, that folding one classifier after the other gives; the two chains of
+// dependent divisions overlap instead of waiting for each other. REQUIRES: both have targets,
+// and the targets differ.
+template <class Classifier>
+void fold_active_slots_side_by_side(const Classifier& first, const Classifier& second, std::int32_t mode,
+                                    const active_slots<Classifier::class_count_n>& active) {
+    cell_value* first_accumulator = mode_accumulator(*first.target_entry, mode);
+    cell_value* second_accumulator = mode_accumulator(*second.target_entry, mode);
+    if (first_accumulator == nullptr || second_accumulator == nullptr) {
+        return;
+    }
+    fold_chain<Classifier> first_chain(first, *first_accumulator);
+    fold_chain<Classifier> second_chain(second, *second_accumulator);
+    for (int i = 0; i < active.count(); ++i) {
+        first_chain.fold_slot(active.slot(i), active.weight(i), mode);
+        second_chain.fold_slot(active.slot(i), active.weight(i), mode);
+    }
+    first_chain.finish();
+    second_chain.finish();
 }
 
 // Folds `classifier` into its target with one weight per class; a weight that is not above 0
@@ -92,8 +131,24 @@ void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const 
     if (active.count() == 0) {
         return;
     }
-    classifiers.for_each_element(
-        [mode, &active](const auto& classifier) { fold_active_slots(classifier, mode, active); });
+    // Neighbours in list order fold side by side when their targets differ; a classifier whose
+    // neighbour shares its target folds alone first, so every target keeps its list order.
+    using classifier_type = typename ClassifierList::value_type;
+    const classifier_type* waiting = nullptr;
+    classifiers.for_each_element([mode, &active, &waiting](const classifier_type& classifier) {
+        if (waiting == nullptr) {
+            waiting = &classifier;
+        } else if (waiting->target_entry == classifier.target_entry) {
+            fold_active_slots(*waiting, mode, active);
+            waiting = &classifier;
+        } else {
+            fold_active_slots_side_by_side(*waiting, classifier, mode, active);
+            waiting = nullptr;
+        }
+    });
+    if (waiting != nullptr) {
+        fold_active_slots(*waiting, mode, active);
+    }
 }
 
 // Every classifier of `classifiers`, in list order.

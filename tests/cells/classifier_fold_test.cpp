@@ -96,6 +96,53 @@ TEST(ClassifierFold, EveryActiveSlotOfEveryClassifierCountsOnce) {
     list.clear();
 }
 
+// A list of two targets, its first two classifiers on the same one, leaves each target exactly as
+// folding the classifiers one by one in list order does.
+TEST(ClassifierFold, AListLeavesEveryTargetAsFoldingOneByOneInListOrder) {
+    const int targets_in_list_order[] = {0, 0, 1, 0, 1, 1, 0};
+    ai::operant_window_entry by_list[2];
+    ai::operant_window_entry one_by_one[2];
+    for (auto* entries : {by_list, one_by_one}) {
+        for (int t = 0; t < 2; ++t) {
+            entries[t].append_initialise();
+            entries[t].value_groups.group1.value = cell_value(1.0f + t, 1.0f);
+        }
+    }
+    ai::weights_A<4> weights;
+    weights.broadcast(0.0f);
+    weights[0] = 0.3f;
+    weights[2] = 0.9f;
+    ai::operant_side_output_classifiers list;
+    for (int k = 0; k < 7; ++k) {
+        ai::operant_side_output_classifier classifier;
+        classifier.append_initialise();
+        for (int slot = 0; slot < 4; ++slot) {
+            classifier.class_values[slot] = cell_value(0.1f * (k + 1) - 0.07f * slot, 0.4f + 0.1f * k);
+            classifier.dual_values[slot] = cell_value(0.3f - 0.05f * k, 0.9f + 0.02f * slot);
+            classifier.split_factors[slot] = 0.15f * slot + 0.05f * k;
+        }
+        classifier.target_entry = &one_by_one[targets_in_list_order[k]];
+        ai::fold_into_target(classifier, ai::learning_mode, weights);
+        classifier.target_entry = &by_list[targets_in_list_order[k]];
+        *list.emplace_back() = classifier;
+    }
+    ai::fold_classifier_list(list, ai::learning_mode, weights);
+    for (int t = 0; t < 2; ++t) {
+        const auto& folded = by_list[t].value_groups.group1;
+        const auto& expected = one_by_one[t].value_groups.group1;
+        EXPECT_TRUE(same(folded.prediction, expected.prediction))
+            << "target " << t << ": " << folded.prediction.to_string() << " vs " << expected.prediction.to_string();
+        EXPECT_EQ(folded.prediction_states.kind0.accumulated, expected.prediction_states.kind0.accumulated);
+        EXPECT_EQ(folded.prediction_states.kind1.accumulated, expected.prediction_states.kind1.accumulated);
+    }
+    list.clear();
+    for (auto* entries : {by_list, one_by_one}) {
+        for (int t = 0; t < 2; ++t) {
+            entries[t].clean_up();
+        }
+    }
+}
+
 // Each slot merges its class value and then its dual value before the next slot starts.
 TEST(ClassifierFold, SlotsMergeInSlotOrderClassValueBeforeDualValue) {
     fold_fixture fixture;
