@@ -22,8 +22,7 @@ void fold_splitter(association_array_splitter& splitter, std::int32_t mode, cons
     association_weight_block block;
     association_weight_combination::combine(output_vector, input_vector, block);
     const active_slots<association_weight_block::size()> active(block);
-    fold_classifier_list(splitter.to_operants, mode, active);
-    fold_classifier_list(splitter.to_inputs, mode, active);
+    fold_classifier_lists(splitter.to_operants, splitter.to_inputs, mode, active);
 }
 
 void fold_walk(association_array& array, const association_walk_variant& variant, std::int32_t mode) {

@@ -6,6 +6,7 @@
 // order of merges is part of the result. The classifier itself is not changed.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "cells/active_slots.h"
 #include "cells/level_statistics.h"
@@ -92,16 +93,17 @@ void fold_active_slots(const Classifier& classifier, std::int32_t mode,
 // merges, in the order, that folding one classifier after the other gives; the two chains of
 // dependent divisions overlap instead of waiting for each other. REQUIRES: both have targets,
 // and the targets differ.
-template <class Classifier>
-void fold_active_slots_side_by_side(const Classifier& first, const Classifier& second, std::int32_t mode,
-                                    const active_slots<Classifier::class_count_n>& active) {
+template <class First, class Second, int N>
+void fold_active_slots_side_by_side(const First& first, const Second& second, std::int32_t mode,
+                                    const active_slots<N>& active) {
+    static_assert(First::class_count_n == N && Second::class_count_n == N, "one weight per class");
     cell_value* first_accumulator = mode_accumulator(*first.target_entry, mode);
     cell_value* second_accumulator = mode_accumulator(*second.target_entry, mode);
     if (first_accumulator == nullptr || second_accumulator == nullptr) {
         return;
     }
-    fold_chain<Classifier> first_chain(first, *first_accumulator);
-    fold_chain<Classifier> second_chain(second, *second_accumulator);
+    fold_chain<First> first_chain(first, *first_accumulator);
+    fold_chain<Second> second_chain(second, *second_accumulator);
     for (int i = 0; i < active.count(); ++i) {
         first_chain.fold_slot(active.slot(i), active.weight(i), mode);
         second_chain.fold_slot(active.slot(i), active.weight(i), mode);
@@ -125,18 +127,21 @@ void fold_four_inputs_into_target(const Classifier& classifier, std::int32_t mod
     fold_into_target(classifier, mode, weights);
 }
 
-// Every classifier of `classifiers`, in list order, over the active slots of one weight vector.
-template <class ClassifierList, int N>
-void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const active_slots<N>& active) {
-    if (active.count() == 0) {
-        return;
-    }
-    // Neighbours in list order fold side by side when their targets differ; a classifier whose
-    // neighbour shares its target folds alone first, so every target keeps its list order.
+// Folds `classifiers` in list order, neighbours side by side when their targets differ; a
+// classifier whose neighbour shares its target folds alone first, so every target keeps its list
+// order. `carried`, when not null, is a classifier left over from another list whose targets this
+// list never has: it pairs with this list's first. Returns the last classifier when it is left
+// without a partner, unfolded, or null.
+template <class ClassifierList, int N, class Carried>
+const typename ClassifierList::value_type* fold_in_pairs(ClassifierList& classifiers, std::int32_t mode,
+                                                         const active_slots<N>& active, const Carried* carried) {
     using classifier_type = typename ClassifierList::value_type;
     const classifier_type* waiting = nullptr;
-    classifiers.for_each_element([mode, &active, &waiting](const classifier_type& classifier) {
-        if (waiting == nullptr) {
+    classifiers.for_each_element([mode, &active, &waiting, &carried](const classifier_type& classifier) {
+        if (carried != nullptr) {
+            fold_active_slots_side_by_side(*carried, classifier, mode, active);
+            carried = nullptr;
+        } else if (waiting == nullptr) {
             waiting = &classifier;
         } else if (waiting->target_entry == classifier.target_entry) {
             fold_active_slots(*waiting, mode, active);
@@ -146,8 +151,41 @@ void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const 
             waiting = nullptr;
         }
     });
-    if (waiting != nullptr) {
-        fold_active_slots(*waiting, mode, active);
+    if (carried != nullptr) {
+        fold_active_slots(*carried, mode, active);
+    }
+    return waiting;
+}
+
+// Every classifier of `classifiers`, in list order, over the active slots of one weight vector.
+template <class ClassifierList, int N>
+void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const active_slots<N>& active) {
+    if (active.count() == 0) {
+        return;
+    }
+    using classifier_type = typename ClassifierList::value_type;
+    const classifier_type* none = nullptr;
+    if (const classifier_type* left = fold_in_pairs(classifiers, mode, active, none)) {
+        fold_active_slots(*left, mode, active);
+    }
+}
+
+// Every classifier of `first` and then of `second`, whose targets are elements of another kind, so
+// no target is in both lists: each target gets exactly what folding the lists one after the other
+// gives, while a classifier left at the end of `first` folds beside the start of `second`.
+template <class FirstList, class SecondList, int N>
+void fold_classifier_lists(FirstList& first, SecondList& second, std::int32_t mode, const active_slots<N>& active) {
+    static_assert(!std::is_same_v<typename FirstList::value_type::target_type,
+                                  typename SecondList::value_type::target_type>,
+                  "the two lists' targets are elements of different kinds");
+    if (active.count() == 0) {
+        return;
+    }
+    using first_type = typename FirstList::value_type;
+    const first_type* none = nullptr;
+    const first_type* left_of_first = fold_in_pairs(first, mode, active, none);
+    if (const auto* left = fold_in_pairs(second, mode, active, left_of_first)) {
+        fold_active_slots(*left, mode, active);
     }
 }
 
@@ -167,8 +205,7 @@ void fold_entry_classifiers(Entry& entry, std::int32_t mode,
         return;
     }
     const active_slots<structure::output_side_association_class_count> active(activation);
-    fold_classifier_list(entry.to_operants, mode, active);
-    fold_classifier_list(entry.to_inputs, mode, active);
+    fold_classifier_lists(entry.to_operants, entry.to_inputs, mode, active);
 }
 
 }  // namespace ai

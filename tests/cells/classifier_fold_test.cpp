@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "../network/setting_override.h"
 #include "network/output_classifier.h"
@@ -96,50 +98,124 @@ TEST(ClassifierFold, EveryActiveSlotOfEveryClassifierCountsOnce) {
     list.clear();
 }
 
-// A list of two targets, its first two classifiers on the same one, leaves each target exactly as
-// folding the classifiers one by one in list order does.
-TEST(ClassifierFold, AListLeavesEveryTargetAsFoldingOneByOneInListOrder) {
-    const int targets_in_list_order[] = {0, 0, 1, 0, 1, 1, 0};
-    ai::operant_window_entry by_list[2];
-    ai::operant_window_entry one_by_one[2];
-    for (auto* entries : {by_list, one_by_one}) {
-        for (int t = 0; t < 2; ++t) {
-            entries[t].append_initialise();
-            entries[t].value_groups.group1.value = cell_value(1.0f + t, 1.0f);
+// Classifier k of a test list, with values of its own in every slot, so that a merge missed, added
+// or out of order changes its target.
+template <class Classifier>
+Classifier numbered_classifier(int k) {
+    Classifier classifier;
+    classifier.append_initialise();
+    for (int slot = 0; slot < Classifier::class_count_n; ++slot) {
+        classifier.class_values[slot] = cell_value(0.1f * (k + 1) - 0.07f * slot, 0.4f + 0.1f * k);
+        classifier.dual_values[slot] = cell_value(0.3f - 0.05f * k, 0.9f + 0.02f * slot);
+        classifier.split_factors[slot] = 0.015f * slot + 0.05f * k;
+    }
+    return classifier;
+}
+
+// Two targets of one kind, each twice: one copy folded through the lists, one folded a classifier
+// at a time in list order.
+template <class Entry>
+struct target_pair {
+    target_pair() {
+        for (auto* entries : {by_list, one_by_one}) {
+            for (int t = 0; t < 2; ++t) {
+                entries[t].append_initialise();
+                entries[t].value_groups.group1.value = cell_value(1.0f + t, 1.0f);
+            }
         }
     }
+    ~target_pair() {
+        for (auto* entries : {by_list, one_by_one}) {
+            for (int t = 0; t < 2; ++t) {
+                entries[t].clean_up();
+            }
+        }
+    }
+
+    // Appends classifier `k` aiming at target `t` to `list`, and folds it alone into the copy.
+    template <class List, int N>
+    void append(List& list, int k, int t, const ai::weights_A<N>& weights) {
+        auto classifier = numbered_classifier<typename List::value_type>(k);
+        classifier.target_entry = &one_by_one[t];
+        ai::fold_into_target(classifier, ai::learning_mode, weights);
+        classifier.target_entry = &by_list[t];
+        *list.emplace_back() = classifier;
+    }
+
+    void expect_same(const std::string& name) const {
+        for (int t = 0; t < 2; ++t) {
+            const auto& folded = by_list[t].value_groups.group1;
+            const auto& expected = one_by_one[t].value_groups.group1;
+            EXPECT_TRUE(same(folded.prediction, expected.prediction))
+                << name << ", target " << t << ": " << folded.prediction.to_string() << " vs "
+                << expected.prediction.to_string();
+            EXPECT_EQ(folded.prediction_states.kind0.accumulated, expected.prediction_states.kind0.accumulated)
+                << name;
+            EXPECT_EQ(folded.prediction_states.kind1.accumulated, expected.prediction_states.kind1.accumulated)
+                << name;
+        }
+    }
+
+    Entry by_list[2];
+    Entry one_by_one[2];
+};
+
+ai::weights_A<4> two_active_slots() {
     ai::weights_A<4> weights;
     weights.broadcast(0.0f);
     weights[0] = 0.3f;
     weights[2] = 0.9f;
+    return weights;
+}
+
+// A list of two targets, its first two classifiers on the same one, leaves each target exactly as
+// folding the classifiers one by one in list order does.
+TEST(ClassifierFold, AListLeavesEveryTargetAsFoldingOneByOneInListOrder) {
+    const auto weights = two_active_slots();
+    target_pair<ai::operant_window_entry> targets;
     ai::operant_side_output_classifiers list;
+    const int targets_in_list_order[] = {0, 0, 1, 0, 1, 1, 0};
     for (int k = 0; k < 7; ++k) {
-        ai::operant_side_output_classifier classifier;
-        classifier.append_initialise();
-        for (int slot = 0; slot < 4; ++slot) {
-            classifier.class_values[slot] = cell_value(0.1f * (k + 1) - 0.07f * slot, 0.4f + 0.1f * k);
-            classifier.dual_values[slot] = cell_value(0.3f - 0.05f * k, 0.9f + 0.02f * slot);
-            classifier.split_factors[slot] = 0.15f * slot + 0.05f * k;
-        }
-        classifier.target_entry = &one_by_one[targets_in_list_order[k]];
-        ai::fold_into_target(classifier, ai::learning_mode, weights);
-        classifier.target_entry = &by_list[targets_in_list_order[k]];
-        *list.emplace_back() = classifier;
+        targets.append(list, k, targets_in_list_order[k], weights);
     }
     ai::fold_classifier_list(list, ai::learning_mode, weights);
-    for (int t = 0; t < 2; ++t) {
-        const auto& folded = by_list[t].value_groups.group1;
-        const auto& expected = one_by_one[t].value_groups.group1;
-        EXPECT_TRUE(same(folded.prediction, expected.prediction))
-            << "target " << t << ": " << folded.prediction.to_string() << " vs " << expected.prediction.to_string();
-        EXPECT_EQ(folded.prediction_states.kind0.accumulated, expected.prediction_states.kind0.accumulated);
-        EXPECT_EQ(folded.prediction_states.kind1.accumulated, expected.prediction_states.kind1.accumulated);
-    }
+    targets.expect_same("one list");
     list.clear();
-    for (auto* entries : {by_list, one_by_one}) {
-        for (int t = 0; t < 2; ++t) {
-            entries[t].clean_up();
+}
+
+// An operant list and an input list folded together leave every target of both as folding the
+// first list and then the second one by one, whichever list is empty or longer.
+TEST(ClassifierFold, TwoListsLeaveEveryTargetAsFoldingOneListAfterTheOther) {
+    const struct {
+        const char* name;
+        std::vector<int> operant_targets;
+        std::vector<int> input_targets;
+    } cases[] = {
+        {"only the input list", {}, {0}},
+        {"only the operant list", {0}, {}},
+        {"one each", {0}, {1}},
+        {"the operant list longer", {0, 0, 1}, {1, 0}},
+        {"the input list longer", {1, 0}, {0, 0, 1}},
+    };
+    const auto weights = two_active_slots();
+    const ai::active_slots<4> active(weights);
+    for (const auto& c : cases) {
+        target_pair<ai::operant_window_entry> operant_targets;
+        target_pair<ai::input_window_entry> input_targets;
+        ai::operant_side_output_classifiers operant_list;
+        ai::input_side_output_classifiers input_list;
+        int k = 0;
+        for (const int t : c.operant_targets) {
+            operant_targets.append(operant_list, k++, t, weights);
         }
+        for (const int t : c.input_targets) {
+            input_targets.append(input_list, k++, t, weights);
+        }
+        ai::fold_classifier_lists(operant_list, input_list, ai::learning_mode, active);
+        operant_targets.expect_same(std::string(c.name) + ", operant side");
+        input_targets.expect_same(std::string(c.name) + ", input side");
+        operant_list.clear();
+        input_list.clear();
     }
 }
 
