@@ -157,19 +157,6 @@ const typename ClassifierList::value_type* fold_in_pairs(ClassifierList& classif
     return waiting;
 }
 
-// Every classifier of `classifiers`, in list order, over the active slots of one weight vector.
-template <class ClassifierList, int N>
-void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const active_slots<N>& active) {
-    if (active.count() == 0) {
-        return;
-    }
-    using classifier_type = typename ClassifierList::value_type;
-    const classifier_type* none = nullptr;
-    if (const classifier_type* left = fold_in_pairs(classifiers, mode, active, none)) {
-        fold_active_slots(*left, mode, active);
-    }
-}
-
 // Every classifier of `first` and then of `second`, whose targets are elements of another kind, so
 // no target is in both lists: each target gets exactly what folding the lists one after the other
 // gives, while a classifier left at the end of `first` folds beside the start of `second`.
@@ -187,12 +174,6 @@ void fold_classifier_lists(FirstList& first, SecondList& second, std::int32_t mo
     if (const auto* left = fold_in_pairs(second, mode, active, left_of_first)) {
         fold_active_slots(*left, mode, active);
     }
-}
-
-// Every classifier of `classifiers`, in list order.
-template <class ClassifierList, int N>
-void fold_classifier_list(ClassifierList& classifiers, std::int32_t mode, const weights_A<N>& weights) {
-    fold_classifier_list(classifiers, mode, active_slots<N>(weights));
 }
 
 // An association entry's step: when `activation` has a lane whose bits are not all zero (so −0.0

@@ -5,13 +5,9 @@
 // from it. Its first two virtual slots make and release the containers; the next four are the two
 // passes of the network file, saving and loading, which only the network class itself supplies.
 
+#include "network/archive_declarations.h"
 #include "network/pipeline_coordinates.h"
 #include "network/value_transfer.h"
-
-namespace boost::archive {
-class binary_oarchive;
-class binary_iarchive;
-}  // namespace boost::archive
 
 namespace ai {
 

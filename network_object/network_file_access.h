@@ -7,12 +7,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "network/archive_declarations.h"
 #include "network/pipeline_coordinates.h"
-
-namespace boost::archive {
-class binary_oarchive;
-class binary_iarchive;
-}  // namespace boost::archive
 
 namespace ai {
 

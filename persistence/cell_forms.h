@@ -47,6 +47,15 @@ void check_ring_position(Archive&, Ring& ring, std::int32_t position) {
     }
 }
 
+// An element's value history: the ring, its cursor (checked on a load), the window entries.
+template <class Archive, class Element>
+void serialize_value_history(Archive& ar, Element& element) {
+    ar & element.history_ring;
+    ar & element.ring_position;
+    check_ring_position(ar, element.history_ring, element.ring_position);
+    ar & element.window_sums;
+}
+
 // A class count lies within the classes its arrays hold.
 template <class Archive>
 void check_class_count(Archive&, std::int32_t count, int classes) {
@@ -250,10 +259,7 @@ void serialize(Archive& ar, ai::input_element& element, unsigned) {
     ar & element.energy_levels;
     ar & element.input_difference;
     ar & element.previous_input_difference;
-    ar & element.history_ring;
-    ar & element.ring_position;
-    persistence::check_ring_position(ar, element.history_ring, element.ring_position);
-    ar & element.window_sums;
+    persistence::serialize_value_history(ar, element);
     ar & element.index;
 }
 
@@ -267,10 +273,7 @@ void serialize(Archive& ar, ai::operant_element& element, unsigned) {
     ar & element.previous_target;
     ar & element.difference;
     ar & element.previous_difference;
-    ar & element.history_ring;
-    ar & element.ring_position;
-    persistence::check_ring_position(ar, element.history_ring, element.ring_position);
-    ar & element.window_sums;
+    persistence::serialize_value_history(ar, element);
     ar & element.index;
 }
 

@@ -5,10 +5,7 @@
 // elements. The version argument is not read. These are the bodies behind the network's archive
 // slots; the stream operations (network_stream.h) make the archive and run both.
 
-namespace boost::archive {
-class binary_oarchive;
-class binary_iarchive;
-}  // namespace boost::archive
+#include "network/archive_declarations.h"
 
 namespace persistence {
 

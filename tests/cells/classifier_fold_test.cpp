@@ -91,7 +91,8 @@ TEST(ClassifierFold, EveryActiveSlotOfEveryClassifierCountsOnce) {
     for (int k = 0; k < 2; ++k) {
         *list.emplace_back() = fixture.classifier;
     }
-    ai::fold_classifier_list(list, ai::learning_mode, fixture.weights);
+    ai::input_side_output_classifiers no_inputs;
+    ai::fold_classifier_lists(list, no_inputs, ai::learning_mode, ai::active_slots<4>(fixture.weights));
     const auto& states = fixture.target.value_groups.group1.prediction_states;
     EXPECT_EQ(states.kind0.accumulated, 6.0f) << "two classifiers with three active slots each";
     EXPECT_EQ(states.kind1.accumulated, 6.0f);
@@ -178,7 +179,8 @@ TEST(ClassifierFold, AListLeavesEveryTargetAsFoldingOneByOneInListOrder) {
     for (int k = 0; k < 7; ++k) {
         targets.append(list, k, targets_in_list_order[k], weights);
     }
-    ai::fold_classifier_list(list, ai::learning_mode, weights);
+    ai::input_side_output_classifiers no_inputs;
+    ai::fold_classifier_lists(list, no_inputs, ai::learning_mode, ai::active_slots<4>(weights));
     targets.expect_same("one list");
     list.clear();
 }

@@ -2,7 +2,6 @@
 // The real server binary, started with no terminal (its standard input from /dev/null, its output
 // into "console.txt") in a fresh temporary working directory, or in one the caller keeps.
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -95,15 +94,16 @@ class serverProcess {
     return -1;
   }
 
-  // The server's open file descriptors.
-  int openDescriptors() const {
-    int count = 0;
+  // The numbers of the server's open file descriptors.
+  std::set<int> openDescriptorNumbers() const {
+    std::set<int> opened;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
-      (void)entry;
-      ++count;
+      opened.insert(std::stoi(entry.path().filename().string()));
     }
-    return count;
+    return opened;
   }
+
+  int openDescriptors() const { return static_cast<int>(openDescriptorNumbers().size()); }
 
   // The open descriptors once they have stayed the same for a while, as a closed connection's
   // session ends on the server's own time.
@@ -121,10 +121,7 @@ class serverProcess {
   // The lowest descriptor number the server has not opened. A thread waiting in accept has already
   // reserved the number its next connection gets, without it showing as open.
   int lowestUnopenedDescriptor() const {
-    std::set<int> opened;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
-      opened.insert(std::stoi(entry.path().filename().string()));
-    }
+    const std::set<int> opened = openDescriptorNumbers();
     int lowest = 0;
     while (opened.count(lowest) != 0) ++lowest;
     return lowest;
