@@ -85,6 +85,19 @@ private:
     // The chain from `first`: each item's `prev`, then the links of its used slots.
     template <class List, class ElementWalk>
     void walk_list(List& list, ElementWalk walk_slot) {
+        walk_chain(list, walk_slot, [](auto&) {});
+    }
+
+    // An owner-pointer list: as every list, and after each segment's slots the segment's owner.
+    template <class OwnerList>
+    void walk_owner_list(OwnerList& list) {
+        walk_chain(
+            list, [this](auto& reference) { link_cell(reference); },
+            [this, &list](auto& segment) { link_owner(segment, list); });
+    }
+
+    template <class List, class ElementWalk, class SegmentWalk>
+    void walk_chain(List& list, ElementWalk walk_slot, SegmentWalk walk_segment) {
         serialize_prologue();
         typename List::item_type* before = nullptr;
         for (auto* item = list.first; item != nullptr; item = item->next) {
@@ -92,74 +105,49 @@ private:
             for (std::int32_t slot = 0; slot < item->segment.count; ++slot) {
                 walk_slot(item->segment.items[slot]);
             }
+            walk_segment(item->segment);
             before = item;
         }
     }
 
-    // An owner-pointer list: as every list, and after each segment's slots the segment's owner.
-    template <class OwnerList>
-    void walk_owner_list(OwnerList& list) {
-        serialize_prologue();
-        typename OwnerList::item_type* before = nullptr;
-        for (auto* item = list.first; item != nullptr; item = item->next) {
-            link_prev(*item, before);
-            for (std::int32_t slot = 0; slot < item->segment.count; ++slot) {
-                link_cell(item->segment.items[slot]);
-            }
-            link_owner(item->segment, list);
-            before = item;
+    // One link: saved as the archive's pointer; on a load read, refused with `refusal` unless
+    // `acceptable` takes it, then set.
+    template <class Pointer, class Acceptable>
+    void link(Pointer& field, Acceptable acceptable, const char* refusal) {
+        if constexpr (loading) {
+            Pointer read = nullptr;
+            load_pointer(ar_, read);
+            load_session::require(acceptable(read), refusal);
+            field = read;
+        } else {
+            ar_ << field;
         }
     }
 
     template <class Item>
     void link_prev(Item& item, Item* before) {
-        if constexpr (loading) {
-            Item* read = nullptr;
-            load_pointer(ar_, read);
-            load_session::require(read == before, "an item's back link is not the item before it");
-            item.prev = read;
-        } else {
-            ar_ << item.prev;
-        }
+        link(item.prev, [before](Item* read) { return read == before; },
+             "an item's back link is not the item before it");
     }
 
     template <class Classifier>
     void link_target(Classifier& classifier) {
-        if constexpr (loading) {
-            typename Classifier::target_type* read = nullptr;
-            load_pointer(ar_, read);
-            load_session::require(read == nullptr || load_session::current().is_in_place(read),
-                                  "a classifier's target is not a window entry of the file");
-            classifier.target_entry = read;
-        } else {
-            ar_ << classifier.target_entry;
-        }
+        link(classifier.target_entry,
+             [](auto* read) { return read == nullptr || load_session::current().is_in_place(read); },
+             "a classifier's target is not a window entry of the file");
     }
 
     template <class Reference>
     void link_cell(Reference& reference) {
-        if constexpr (loading) {
-            ai::association_array_splitter* read = nullptr;
-            load_pointer(ar_, read);
-            load_session::require(read == nullptr || is_association_splitter(read),
-                                  "an association-cell reference is not a splitter of the association array");
-            reference.cell = read;
-        } else {
-            ar_ << reference.cell;
-        }
+        link(reference.cell, [](auto* read) { return read == nullptr || is_association_splitter(read); },
+             "an association-cell reference is not a splitter of the association array");
     }
 
     template <class Segment, class OwnerList>
     void link_owner(Segment& segment, OwnerList& list) {
         typename Segment::owner_list* holder = &list;
-        if constexpr (loading) {
-            typename Segment::owner_list* read = nullptr;
-            load_pointer(ar_, read);
-            load_session::require(read == nullptr || read == holder, "a segment's owner is not its list");
-            segment.owner = read;
-        } else {
-            ar_ << segment.owner;
-        }
+        link(segment.owner, [holder](auto* read) { return read == nullptr || read == holder; },
+             "a segment's owner is not its list");
     }
 
     // True when `candidate` is one of the splitters of the association array, compared by address
