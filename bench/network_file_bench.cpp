@@ -64,7 +64,8 @@ void plain_write_reference(benchmark::State& state) {
     learned_network_file& file = learned();
     const std::vector<char> bytes(file.bytes, '\x5a');
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::replace_file_durably(file.plain_path, bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(platform::replace_file_durably(file.plain_path, bytes.data(), bytes.size()) ==
+                                 platform::replace_outcome::replaced);
     }
     report_size(state);
 }

@@ -12,10 +12,13 @@
 
 namespace ai {
 
-// What became of a save: `failure` says what went wrong when the file was not replaced.
+// What became of a save. `saved`: the file holds the new network, on disk. Otherwise `failure`
+// says what went wrong, and `file_replaced` whether the file holds the new network all the same
+// (it does when only the flush of its directory failed, so a system stop may still undo the save).
 struct network_save_outcome {
     bool saved = false;
     std::string failure;
+    bool file_replaced = false;
 };
 
 class network_file_access {

@@ -63,10 +63,18 @@ network_save_outcome quorin_1_net_ct<Collection>::save_to_file(const char* name)
         return {false, "the network could not be archived: " + std::string(failure.what())};
     }
     const std::string bytes = archive.str();
-    if (!platform::replace_file_durably(file, bytes.data(), bytes.size())) {
-        return {false, file + " could not be written: " + platform::error_text(platform::last_error())};
+    switch (platform::replace_file_durably(file, bytes.data(), bytes.size())) {
+    case platform::replace_outcome::replaced:
+        return {true, {}, true};
+    case platform::replace_outcome::replaced_not_known_durable:
+        return {false,
+                file + " holds the new network, but its directory could not be flushed to disk: " +
+                    platform::error_text(platform::last_error()),
+                true};
+    case platform::replace_outcome::unchanged:
+        break;
     }
-    return {true, {}};
+    return {false, file + " could not be written: " + platform::error_text(platform::last_error()), false};
 }
 
 template <class Collection>

@@ -43,8 +43,9 @@ public:
     virtual bool load_from_stream(std::istream& stream);
 
     // Writes the network to the file `name` (the default name when null). The old file is replaced
-    // only once the new one is whole on disk; a failure leaves it as it was and is reported in the
-    // outcome, never thrown. Takes no lock: the caller keeps the network from changing meanwhile.
+    // only once the new one is whole on disk. A failure is reported in the outcome, never thrown; it
+    // leaves the old file as it was, except when only the new file's directory failed to reach the
+    // disk. Takes no lock: the caller keeps the network from changing meanwhile.
     network_save_outcome save_to_file(const char* name);
     // Under the network lock, replaces the network by the one the file `name` holds (the default
     // name when null). Returns false, leaving a fresh, empty network, when the file is missing,

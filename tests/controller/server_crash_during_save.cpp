@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 #include "persistence/network_file_bodies.h"
@@ -23,8 +24,8 @@ using namespace std::chrono_literals;
 
 const char* const saveButton = "melvaris_scene.robot1.button_save.click";
 const char* const networkFile = "net_o_30_6_4_insightful_operant_7.dat";
-// What a save writes before it renames it over the network file.
-const char* const unfinishedSave = "net_o_30_6_4_insightful_operant_7.dat.tmp";
+// The start of the name of what a save writes before it renames it over the network file.
+const char* const unfinishedSavePrefix = "net_o_30_6_4_insightful_operant_7.dat.tmp-";
 constexpr std::int32_t firstNetworkParameter = 30;
 constexpr std::int32_t secondNetworkParameter = 6;
 
@@ -61,11 +62,19 @@ class serverCrashDuringSave : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(directory); }
 
   std::string networkPath() const { return directory + "/" + networkFile; }
-  std::string unfinishedSavePath() const { return directory + "/" + unfinishedSave; }
+
+  // The files of unfinished saves in the directory.
+  std::vector<std::filesystem::path> unfinishedSaves() const {
+    std::vector<std::filesystem::path> unfinished;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      if (entry.path().filename().string().rfind(unfinishedSavePrefix, 0) == 0) unfinished.push_back(entry.path());
+    }
+    return unfinished;
+  }
 
   // Waits, a bounded while, for a save to be writing, then kills the server `delay` into it.
   void killDuringAWrite(serverProcess& server, std::chrono::microseconds delay) const {
-    for (int look = 0; look < lookoutsForAWrite && !std::filesystem::exists(unfinishedSavePath()); ++look) {
+    for (int look = 0; look < lookoutsForAWrite && unfinishedSaves().empty(); ++look) {
       std::this_thread::sleep_for(lookoutPause);
     }
     std::this_thread::sleep_for(delay);
@@ -120,8 +129,11 @@ TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
     });
     saveUntilKilled(simulator);
     killer.join();
-    // The next lookout must see only a write of the next server.
-    if (std::filesystem::remove(unfinishedSavePath())) ++killsDuringAWrite;
+    // A killed save leaves its file, which no later save removes; the next lookout must see only
+    // a write of the next server.
+    const std::vector<std::filesystem::path> unfinished = unfinishedSaves();
+    ASSERT_LE(unfinished.size(), 1u) << "one server saves one file at a time";
+    if (!unfinished.empty() && std::filesystem::remove(unfinished.front())) ++killsDuringAWrite;
     ASSERT_TRUE(loadsAsAWholeNetwork(networkPath())) << "kill " << kill << " (seed " << killSeed << ")";
   }
   RecordProperty("kills", kills);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -7,12 +9,24 @@
 
 #include "learned_network.h"
 #include "memory/allocation_mode.h"
+#include "platform/last_error.h"
 #include "scratch_directory.h"
 #include "tests/memory/pool_block_probe.h"
+#include "tests/platform/durable_file_faults.h"
 
 namespace {
 
 using persistence_test::containers;
+
+// The names in `directory`, sorted: a save leaves no temporary file behind.
+std::vector<std::string> names_in(const persistence_test::scratch_directory& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class network_file_test : public persistence_test::learned_network_test {
 protected:
@@ -104,18 +118,40 @@ TEST_F(network_file_test, a_missing_or_empty_file_leaves_a_fresh_network) {
     EXPECT_NE(containers::discriminant_cells, nullptr);
 }
 
-// The temporary file's name is taken by a directory, so the new file cannot be written.
 TEST_F(network_file_test, a_save_that_cannot_write_reports_and_keeps_the_old_file) {
     ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
     const std::vector<char> old_file = persistence_test::file_contents(file);
-    std::filesystem::create_directory(file + ".tmp");
     containers::operant_cells->element_at(0)->value = ai::cell_value(99.0f, 1.0f);
 
+    platform_test::durableStepsRecorded disk;
+    disk.fail(platform_test::step::write, ENOSPC);
     const ai::network_save_outcome outcome = net.save_to_file(file.c_str());
 
     EXPECT_FALSE(outcome.saved);
-    EXPECT_NE(outcome.failure.find(file), std::string::npos);
+    EXPECT_FALSE(outcome.file_replaced);
+    EXPECT_NE(outcome.failure.find(file + " could not be written: " + platform::error_text(ENOSPC)), std::string::npos)
+        << outcome.failure;
     EXPECT_EQ(persistence_test::file_contents(file), old_file);
+    EXPECT_EQ(names_in(directory), std::vector<std::string>{"network.dat"});
+}
+
+// The new file is in place and loads, but the rename may not have reached the disk: the save
+// says so and does not count as done.
+TEST_F(network_file_test, a_save_whose_directory_flush_fails_reports_the_new_file_in_place_but_not_known_on_disk) {
+    containers::operant_cells->element_at(0)->value = ai::cell_value(99.0f, 1.0f);
+
+    platform_test::durableStepsRecorded disk;
+    disk.fail(platform_test::step::flushDirectory, EIO);
+    const ai::network_save_outcome outcome = net.save_to_file(file.c_str());
+
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(outcome.file_replaced);
+    EXPECT_NE(outcome.failure.find(file + " holds the new network, but its directory could not be flushed to disk: " +
+                                   platform::error_text(EIO)),
+              std::string::npos)
+        << outcome.failure;
+    ASSERT_TRUE(net.load_from_file(file.c_str()));
+    EXPECT_EQ(containers::operant_cells->element_at(0)->value.sum, 99.0f);
 }
 
 TEST_F(network_file_test, a_save_whose_archive_fails_reports_and_keeps_the_old_file) {
@@ -137,7 +173,7 @@ TEST_F(network_file_test, saving_twice_gives_identical_files) {
     ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
     ASSERT_TRUE(net.save_to_file(second.c_str()).saved);
     EXPECT_EQ(persistence_test::file_contents(file), persistence_test::file_contents(second));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(names_in(directory), (std::vector<std::string>{"network.dat", "second.dat"}));
 }
 
 }  // namespace
