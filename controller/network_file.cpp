@@ -7,8 +7,11 @@
 
 namespace {
 
-void reportFailedSave(const std::string& fileName, const std::string& failure) {
-  const std::string text = "ERROR: the network could not be saved to " + fileName + ": " + failure;
+void reportFailedSave(const std::string& fileName, const ai::network_save_outcome& outcome) {
+  const std::string headline = outcome.file_replaced
+                                   ? "ERROR: the network's save to " + fileName + " may not survive a system stop: "
+                                   : "ERROR: the network could not be saved to " + fileName + ": ";
+  const std::string text = headline + outcome.failure;
   std::cout << text << std::endl;
   const std::lock_guard<std::mutex> logLines(serverLogGuard);
   serverLog << text << std::endl;
@@ -18,6 +21,6 @@ void reportFailedSave(const std::string& fileName, const std::string& failure) {
 
 bool saveNetworkFile(ai::operant_network& network) {
   const ai::network_save_outcome outcome = network.save_to_file(nullptr);
-  if (!outcome.saved) reportFailedSave(network.get_file_name(), outcome.failure);
+  if (!outcome.saved) reportFailedSave(network.get_file_name(), outcome);
   return outcome.saved;
 }
