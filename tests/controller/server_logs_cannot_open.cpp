@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -106,7 +107,8 @@ struct unopenableLogsCase {
   const char* name;
   void (*prepare)(const std::filesystem::path& directory);
   std::vector<std::string> failedLogs;
-  bool needsPermissionsToHold;
+  // The case rests on file permissions, which root passes by.
+  bool madeByPermissions;
 };
 
 void PrintTo(const unopenableLogsCase& row, std::ostream* out) { *out << row.name; }
@@ -125,7 +127,7 @@ class serverWithUnopenableLogs : public testing::TestWithParam<unopenableLogsCas
 };
 
 TEST_P(serverWithUnopenableLogs, EachLogSaysSoAndTheServerServesAndStopsAsUsual) {
-  if (GetParam().needsPermissionsToHold && geteuid() == 0) {
+  if (GetParam().madeByPermissions && geteuid() == 0) {
     GTEST_SKIP() << "root writes in any directory; the names taken by directories stand in for it";
   }
   GetParam().prepare(directory);
