@@ -23,6 +23,13 @@ const std::string& orDefault(const std::string& name) {
   return name.empty() ? fallback : name;
 }
 
+// A log may be a global whose constructor runs before any other translation unit has set the
+// standard streams up. The Init object sets them up first; it is counted, so one more is harmless.
+void reportOpenFailure(const std::string& name) {
+  const std::ios_base::Init standardStreams;
+  std::cout << "ERROR: Log file " << name << " could not be opened for write access." << std::endl;
+}
+
 }  // namespace
 
 myLog::myLog() : level(defaultLevel), startTime(now()) { openDefault(); }
@@ -53,7 +60,7 @@ void myLog::openFile(const std::string& name, std::ios_base::openmode mode) {
   if (is_open()) close();
   std::ofstream::open(name, mode | std::ios_base::out);
   if (bad() || fail()) {
-    std::cout << "ERROR: Log file " << name << " could not be opened for write access." << std::endl;
+    reportOpenFailure(name);
     level = levelOff;
     return;
   }

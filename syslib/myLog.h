@@ -1,8 +1,8 @@
 #pragma once
 // A text log file that is itself an output stream: written with the ordinary insertions, opened
 // with a dated header, closed with a dated trailer that says how long the log existed. A log whose
-// file cannot be opened says so on standard output and stays silent; nothing is thrown. No locks:
-// callers that write from several threads serialise themselves.
+// file cannot be opened says so on standard output, also as a global made before main, and stays
+// silent; nothing is thrown. No locks: callers that write from several threads serialise themselves.
 
 #include <cstddef>
 #include <cstdint>
