@@ -1,5 +1,6 @@
 #include "memory/block_pool.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -19,31 +20,19 @@ void block_pool::grow(std::size_t region_count) {
 }
 
 void* block_pool::allocate_block() {
-    if (current_ == nullptr || !current_->has_free_block()) {
-        for (;;) {
-            if (stack_.empty()) grow(1);
-            current_ = stack_.back();
-            if (current_->has_free_block()) break;
-            pop_stack();
-        }
-    }
+    if (current_ == nullptr || !current_->has_free_block()) take_current_from_stack();
     void* block = current_->take_block();
-    // The top of the stack leaves, which is the current region whenever it was taken from the top.
-    // Otherwise a region with free blocks may leave; the release of one of its blocks brings it back.
-    if (!current_->has_free_block() && !stack_.empty()) pop_stack();
+    if (!current_->has_free_block()) unstack_spent_current();
     return block;
 }
 
-// A region that had no free block goes on top of the stack. So does a region that is off the
-// stack though it has free blocks: it left the stack from below the current region, and without
-// this it would never serve those blocks again and the pool would grow without bound under churn.
 bool block_pool::release_block(void* address) {
     pool_region* region = find_region(address);
     if (region == nullptr || !region->contains(address)) return false;
-    const bool push = !region->has_free_block() || !region->is_stacked();
+    const bool push = !region->has_free_block();
     if (push) make_room_on_stack();
     region->return_block(address);
-    if (push) push_on_stack(region);
+    if (push) stack_.push_back(region);
     return true;
 }
 
@@ -71,20 +60,35 @@ pool_region* block_pool::make_region() {
         destroy_region(region);
         throw;
     }
-    push_on_stack(region);
+    stack_.push_back(region);
     span_.include(region->base(), region->byte_count());
     return region;
 }
 
-// REQUIRES: room on the stack (make_room_on_stack).
-void block_pool::push_on_stack(pool_region* region) noexcept {
-    stack_.push_back(region);
-    region->note_pushed();
+// Entries of regions without a free block are dropped on the way; a region is made when none is left.
+void block_pool::take_current_from_stack() {
+    for (;;) {
+        if (stack_.empty()) grow(1);
+        current_ = stack_.back();
+        if (current_->has_free_block()) return;
+        stack_.pop_back();
+    }
 }
 
-void block_pool::pop_stack() noexcept {
-    stack_.back()->note_popped();
-    stack_.pop_back();
+// The spent current region leaves the stack, so that every region that has served a block stays on
+// the stack for as long as it has a free one, and a region whose blocks have all come back serves
+// again before a new region is made. Right after start-up the current region lies at the bottom
+// under regions that have never served; the top one of those leaves instead and the current
+// region's entry stays, which keeps the order in which the start-up regions serve.
+void block_pool::unstack_spent_current() noexcept {
+    if (stack_.empty()) return;
+    const pool_region* top = stack_.back();
+    if (top == current_ || !top->has_served_a_block()) {
+        stack_.pop_back();
+        return;
+    }
+    const auto entry = std::find(stack_.rbegin(), stack_.rend(), current_);
+    if (entry != stack_.rend()) stack_.erase(std::next(entry).base());
 }
 
 // Reserved ahead so that the push that follows cannot fail halfway through a change of the pool.

@@ -2,9 +2,10 @@
 // The block pool: 4096-byte blocks cut from 1 MiB regions of committed memory. Regions with free
 // blocks wait on a stack; blocks are taken from the current region, from its highest free index
 // down, and a released block is the next one its region hands out. A release puts its region on
-// top of the stack when the region had no free block or was off the stack. The pool grows by a
-// region when the stack runs empty and never shrinks; its regions' memory stays committed until
-// the process ends.
+// top of the stack when the region had no free block, and a region leaves the stack when its last
+// free block is taken, so every region that has served a block is on the stack while it has a free
+// one. The pool grows by a region only when no such region is left, and never shrinks; its
+// regions' memory stays committed until the process ends.
 // Not locked itself: the memory manager calls it under "memory_manager_semaphore".
 
 #include <cstddef>
@@ -60,9 +61,9 @@ class block_pool {
                                 pool_record_allocator<std::pair<const char* const, pool_region*>>>;
 
     pool_region* make_region();
+    void take_current_from_stack();
+    void unstack_spent_current() noexcept;
     void make_room_on_stack();
-    void push_on_stack(pool_region* region) noexcept;
-    void pop_stack() noexcept;
     static void destroy_region(pool_region* region) noexcept;
 
     pool_address_span& span_;

@@ -36,11 +36,8 @@ class pool_region {
     // REQUIRES: `address` is a block of this region that is handed out.
     void return_block(void* address) noexcept;
 
-    // How often the pool's stack holds the region now (a region released into while full may stand
-    // on it twice); the pool counts its pushes and pops here.
-    bool is_stacked() const noexcept { return stack_entries_ != 0; }
-    void note_pushed() noexcept { ++stack_entries_; }
-    void note_popped() noexcept { --stack_entries_; }
+    // Whether the region has handed out a block since it was made.
+    bool has_served_a_block() const noexcept { return handed_out_a_block_; }
 
     // Gives the memory back to the system.
     // REQUIRES: no block was ever handed out; the record is not used afterwards except to destroy it.
@@ -53,7 +50,6 @@ class pool_region {
     std::vector<std::uint32_t, pool_record_allocator<std::uint32_t>> free_blocks_;
     // Set at the first block handed out; from then on the leak checker scans the region.
     bool handed_out_a_block_ = false;
-    std::uint32_t stack_entries_ = 0;
 
     void check_handed_out(std::uint32_t index) const noexcept;
 };

@@ -4,11 +4,11 @@
 //
 // How: inside a process one record per name holds the slot state under a mutex and condition
 // variable, so any thread may release what another took; across processes the holder also keeps an
-// exclusive flock on "<name>.lock", opened 0600 in a 0700 directory of the user's own:
-// $XDG_RUNTIME_DIR/melvaris-semaphores when that can be made or used, else
-// /tmp/melvaris-semaphores-<uid>. flock belongs to the open file description, not to a thread,
-// and dies with the process. Waits and releases allocate nothing and take no lock beyond the
-// record's own, so an allocator may use them; records live in a fixed table usable before main.
+// exclusive flock on "<name>.lock", opened 0600 in the 0700 directory /tmp/melvaris-semaphores-<uid>,
+// which is refused unless it is the user's own and closed to everyone else; the environment plays
+// no part in it. flock belongs to the open file description, not to a thread, and dies with the
+// process. Waits and releases allocate nothing and take no lock beyond the record's own, so an
+// allocator may use them; records live in a fixed table usable before main.
 // A child made by fork starts with every slot free and its own file description. A null semaphore
 // fails with EBADF. Every failure stores its code as the thread's last error (platform/last_error.h).
 
@@ -25,12 +25,12 @@ constexpr unsigned max_open_semaphores = 64;
 // Opens the semaphore `name`, creating it free when no process has it; every open of one name in a
 // process shares one record. An empty name makes a new semaphore of this process alone.
 // Returns nullptr on failure: a name holding '/' (EINVAL) or longer than the limit (ENAMETOOLONG),
-// no usable lock directory (the failure of the last one tried) or lock file, or a full table
-// (error_too_many_semaphores).
+// no usable lock directory or lock file, or a full table (error_too_many_semaphores).
 named_semaphore* open_named_semaphore(const char* name);
 
 // Makes `root` the directory under which the per-user lock directory is made ("/tmp" until then)
-// and returns the one it replaces, so that a test can see every lock directory fail.
+// and returns the one it replaces, so that a test keeps its lock files to itself or sees the lock
+// directory fail.
 // REQUIRES: `root` outlives its use; no other thread opens a semaphore meanwhile.
 const char* replace_temporary_root(const char* root);
 

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -56,11 +55,6 @@ bool valid_name(const char* name) {
   return true;
 }
 
-bool usable_runtime_directory(const char* runtime) {
-  struct stat status;
-  return runtime != nullptr && runtime[0] == '/' && stat(runtime, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // `path` as the user's own lock directory: created 0700 if missing, refused unless it is a real
 // directory owned by this user and closed to everyone else.
 bool private_directory(const char* path) {
@@ -77,23 +71,12 @@ bool path_fits(int written, std::size_t capacity) {
   return written >= 0 && static_cast<std::size_t>(written) < capacity ? true : fail_with(ENAMETOOLONG);
 }
 
-bool runtime_lock_directory(char* out, std::size_t capacity) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!usable_runtime_directory(runtime)) return fail_with(ENOENT);
-  return path_fits(std::snprintf(out, capacity, "%s/%s", runtime, lock_directory_name), capacity) &&
-         private_directory(out);
-}
-
-bool temporary_lock_directory(char* out, std::size_t capacity) {
+// Computed from the user alone, never from the environment, so that every process of the user
+// finds the same directory whatever its environment says.
+bool lock_directory(char* out, std::size_t capacity) {
   const int written = std::snprintf(out, capacity, "%s/%s-%u", temporary_root, lock_directory_name,
                                     static_cast<unsigned>(getuid()));
   return path_fits(written, capacity) && private_directory(out);
-}
-
-// The runtime directory's lock directory, or, when it cannot be made or is refused, the per-user
-// one under the temporary root; the failure stored is that of the last one tried.
-bool lock_directory(char* out, std::size_t capacity) {
-  return runtime_lock_directory(out, capacity) || temporary_lock_directory(out, capacity);
 }
 
 bool lock_file_path(const char* name, char* out, std::size_t capacity) {

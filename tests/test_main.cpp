@@ -6,23 +6,26 @@
 #include <filesystem>
 
 #include "memory/memory_manager.h"
+#include "platform/named_semaphore.h"
 
 namespace {
 
 // Test processes run side by side, and the program's named locks are shared by every process of
 // the user: each test process keeps its locks in a directory of its own, so that one process's
 // hold on the network or pool lock never shows up as a wait in another. It is set before any
-// global semaphore is made, and goes with its lock files when the process ends.
+// global semaphore is made, and goes with its lock files when the process ends; a forked child keeps
+// it, a program the process starts does not.
 class process_lock_root {
  public:
     process_lock_root() {
         if (mkdtemp(directory) != nullptr) {
-            setenv("XDG_RUNTIME_DIR", directory, 1);
+            previous_root = platform::replace_temporary_root(directory);
             made = true;
         }
     }
     ~process_lock_root() {
         if (made) {
+            platform::replace_temporary_root(previous_root);
             std::error_code ignored;
             std::filesystem::remove_all(directory, ignored);
         }
@@ -31,6 +34,7 @@ class process_lock_root {
  private:
     char directory[40] = "/tmp/melvaris-test-locks-XXXXXX";
     bool made = false;
+    const char* previous_root = nullptr;
 };
 
 __attribute__((init_priority(101))) process_lock_root lock_root;

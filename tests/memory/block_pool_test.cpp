@@ -90,29 +90,56 @@ TEST_F(started_pool, takes_back_only_addresses_inside_its_regions) {
     release_to_heap(heap_block);
 }
 
-// Random takes and releases with a bounded number of blocks in use. Once the startup regions have
-// been worked through (after about half a million operations here), a region that left the stack
-// with free blocks must come back, or the pool grows by a region every thousand operations or so.
+// Random takes and releases with a bounded number of blocks in use. The start-up regions are worked
+// through after about two and a half million operations here; from then on a region that left the
+// stack with all its blocks free would never serve again, and the pool would make a new region
+// every few ten thousand operations. Nor may the stack fill with entries of spent regions: it holds
+// each region at most once, apart from the first region's entry left over from the start.
 TEST_F(started_pool, churn_with_bounded_live_blocks_keeps_the_region_count_bounded) {
     constexpr std::size_t most_live_blocks = 900;
-    constexpr int operations = 2000000;
+    constexpr int operations = 4000000;
+    constexpr int operations_per_checkpoint = 250000;
+    constexpr std::size_t regions_for_the_live_blocks =
+        (most_live_blocks + block_pool::blocks_per_region - 1) / block_pool::blocks_per_region;
+    constexpr std::size_t untouched_startup_regions = 1;
+    constexpr std::size_t most_regions =
+        memory_manager::startup_region_count + regions_for_the_live_blocks + untouched_startup_regions;
     std::mt19937 random(11);
     std::vector<char*> live;
     live.reserve(most_live_blocks);
-    for (int operation = 0; operation < operations; ++operation) {
+    for (int operation = 1; operation <= operations; ++operation) {
         const bool take_one = live.empty() || (live.size() < most_live_blocks && random() % 2 == 0);
         if (take_one) {
             live.push_back(take());
-            continue;
+        } else {
+            const std::size_t victim = random() % live.size();
+            ASSERT_TRUE(pool.release_block(live[victim]));
+            live[victim] = live.back();
+            live.pop_back();
         }
-        const std::size_t victim = random() % live.size();
-        ASSERT_TRUE(pool.release_block(live[victim]));
-        live[victim] = live.back();
-        live.pop_back();
+        if (operation % operations_per_checkpoint != 0) continue;
+        ASSERT_LE(pool.region_count(), most_regions) << "after " << operation << " operations";
+        ASSERT_LE(pool.stack_size(), pool.region_count() + 1) << "after " << operation << " operations";
     }
-    const std::size_t regions_for_the_live_blocks = most_live_blocks / block_pool::blocks_per_region + 1;
-    EXPECT_LE(pool.region_count(), memory_manager::startup_region_count + regions_for_the_live_blocks);
     for (char* block : live) pool.release_block(block);
+}
+
+// A region whose blocks have all come back while it stood above the current region: the current
+// region's last block must not take it off the stack, or it is never used again.
+TEST(block_pool, region_whose_blocks_all_came_back_serves_before_a_new_region_is_made) {
+    pool_address_span span;
+    block_pool pool(span);
+    std::vector<void*> first_region_blocks;
+    for (std::uint32_t taken = 0; taken < block_pool::blocks_per_region; ++taken) {
+        first_region_blocks.push_back(pool.allocate_block());
+    }
+    pool_region* first_region = pool.find_region(first_region_blocks.front());
+    pool_region* second_region = pool.find_region(pool.allocate_block());
+    for (void* block : first_region_blocks) ASSERT_TRUE(pool.release_block(block));
+    while (second_region->has_free_block()) pool.allocate_block();
+
+    EXPECT_EQ(pool.find_region(pool.allocate_block()), first_region);
+    EXPECT_EQ(pool.region_count(), 2u);
 }
 
 TEST_F(started_pool, span_covers_every_block) {

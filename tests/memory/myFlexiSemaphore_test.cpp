@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "memory/myFlexiSemaphore_instance.h"
-#include "tests/syslib/private_lock_directories.h"
+#include "tests/syslib/private_lock_directory.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ std::string name_of_this_process(const char* purpose) {
 
 constexpr auto time_to_block = std::chrono::milliseconds(100);
 
-// The tests' lock files go to directories of their own, removed when each test ends.
+// Each test's lock files go to a directory of its own, removed when the test ends.
 class flexi_lock : public testing::Test {
-    privateLockDirectories directories;
+    privateLockDirectory directory;
 };
 
 TEST_F(flexi_lock, nested_holds_keep_another_thread_waiting_until_the_last_unlock) {

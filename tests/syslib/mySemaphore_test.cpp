@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/last_error.h"
-#include "private_lock_directories.h"
+#include "private_lock_directory.h"
 #include "syslib/myException.h"
 
 namespace {
@@ -39,7 +39,7 @@ int inChildProcess(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Every test makes its lock files in directories of its own, removed when it ends.
+// Every test makes its lock files in a directory of its own, removed when it ends.
 class mySemaphoreTest : public ::testing::Test {
  protected:
   static mode_t permissions(const std::string& path) {
@@ -47,13 +47,49 @@ class mySemaphoreTest : public ::testing::Test {
     stat(path.c_str(), &status);
     return status.st_mode & 0777;
   }
-  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
-  // A directory where a lock directory would be, but open to others: it is refused.
-  static void openToOthers(const std::string& directory) {
-    mkdir(directory.c_str(), 0700);
-    chmod(directory.c_str(), 0755);
+  // A directory where the lock directory would be, but open to others: it is refused.
+  static void openToOthers(const std::string& lockDirectory) {
+    mkdir(lockDirectory.c_str(), 0700);
+    chmod(lockDirectory.c_str(), 0755);
   }
-  privateLockDirectories directories;
+  privateLockDirectory directory;
+};
+
+// Sends one byte through a pipe to another process, or waits for one: false when the other end is
+// gone, so that a process that ended early fails the test instead of hanging it.
+bool signalOver(int pipeEnd) {
+  const char byte = 1;
+  return write(pipeEnd, &byte, 1) == 1;
+}
+bool awaitSignal(int pipeEnd) {
+  char byte = 0;
+  return read(pipeEnd, &byte, 1) == 1;
+}
+
+// Sets or clears an environment variable while it lives, and puts the earlier value back.
+class environmentSetting {
+ public:
+  environmentSetting(const char* variableName, const char* value) : variable(variableName) {
+    const char* given = std::getenv(variable);
+    hadValue = given != nullptr;
+    if (hadValue) previous = given;
+    apply(value);
+  }
+  ~environmentSetting() { apply(hadValue ? previous.c_str() : nullptr); }
+  environmentSetting(const environmentSetting&) = delete;
+  environmentSetting& operator=(const environmentSetting&) = delete;
+
+ private:
+  void apply(const char* value) {
+    if (value != nullptr) {
+      setenv(variable, value, 1);
+    } else {
+      unsetenv(variable);
+    }
+  }
+  const char* variable;
+  bool hadValue = false;
+  std::string previous;
 };
 
 TEST_F(mySemaphoreTest, TimedWaitOnAHeldSemaphoreReturnsZeroAtOnceAndOnAFreeOneTakesIt) {
@@ -200,12 +236,47 @@ TEST_F(mySemaphoreTest, AFullTableOfOpenSemaphoresRefusesOneMoreUntilOneCloses) 
 TEST_F(mySemaphoreTest, LockFilesAreTheUsersAlone) {
   const std::string name = uniqueName("private");
   { mySemaphore semaphore(name); }
-  const std::string directory = directories.runtimeLockDirectory();
-  EXPECT_EQ(permissions(directory), 0700u);
-  EXPECT_EQ(permissions(directory + "/" + name + ".lock"), 0600u);
+  EXPECT_EQ(permissions(directory.lockDirectory()), 0700u);
+  EXPECT_EQ(permissions(directory.lockDirectory() + "/" + name + ".lock"), 0600u);
 }
 
-TEST_F(mySemaphoreTest, ARuntimeLockDirectoryThatCannotBeUsedFallsBackToThePerUserOne) {
+// The lock directory comes from the user, not from the environment: a process that has a runtime
+// directory in its environment and one that has none still meet.
+TEST_F(mySemaphoreTest, ProcessesWithAndWithoutARuntimeDirectoryShareOneSemaphore) {
+  const std::string name = uniqueName("environments");
+  char runtimeDirectory[] = "/tmp/runtime_dir_XXXXXX";
+  ASSERT_NE(mkdtemp(runtimeDirectory), nullptr);
+  int toWaiter[2];
+  int toHolder[2];
+  ASSERT_EQ(pipe(toWaiter), 0);
+  ASSERT_EQ(pipe(toHolder), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    setenv("XDG_RUNTIME_DIR", runtimeDirectory, 1);
+    mySemaphore semaphore(name);
+    semaphore.wait(mySemaphore::waitWithoutLimit, 0);
+    if (!signalOver(toWaiter[1]) || !awaitSignal(toHolder[0])) _exit(1);
+    semaphore.release();
+    _exit(signalOver(toWaiter[1]) ? 0 : 1);
+  }
+  const environmentSetting noRuntimeDirectory("XDG_RUNTIME_DIR", nullptr);
+  ASSERT_TRUE(awaitSignal(toWaiter[0]));
+  mySemaphore semaphore(name);
+  EXPECT_EQ(semaphore.wait(waitTimed, 20), 0);
+  ASSERT_TRUE(signalOver(toHolder[1]));
+  ASSERT_TRUE(awaitSignal(toWaiter[0]));
+  EXPECT_EQ(semaphore.wait(waitTimed, 2000), 1);
+  semaphore.release();
+  int status = 0;
+  waitpid(holder, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int end : {toWaiter[0], toWaiter[1], toHolder[0], toHolder[1]}) close(end);
+  std::filesystem::remove_all(runtimeDirectory);
+}
+
+// The lock directory lies in a directory that everyone may write to: anything that stands in its
+// place and is not the user's own private directory is refused.
+TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateText) {
   const struct {
     const char* label;
     void (*spoil)(const std::string& lockDirectory);
@@ -213,30 +284,30 @@ TEST_F(mySemaphoreTest, ARuntimeLockDirectoryThatCannotBeUsedFallsBackToThePerUs
       {"a file stands where the directory would be made",
        [](const std::string& lockDirectory) { std::fclose(std::fopen(lockDirectory.c_str(), "w")); }},
       {"the directory is open to others", openToOthers},
+      {"a link to a private directory stands where the directory would be",
+       [](const std::string& lockDirectory) {
+         const std::string target = lockDirectory + "-target";
+         mkdir(target.c_str(), 0700);
+         symlink(target.c_str(), lockDirectory.c_str());
+       }},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.label);
-    privateLockDirectories fresh;
-    row.spoil(fresh.runtimeLockDirectory());
-    const std::string name = uniqueName("fallback");
-    { mySemaphore semaphore(name); }
-    EXPECT_TRUE(exists(fresh.temporaryLockDirectory() + "/" + name + ".lock"));
-    EXPECT_EQ(permissions(fresh.temporaryLockDirectory()), 0700u);
+    privateLockDirectory fresh;
+    row.spoil(fresh.lockDirectory());
+    try {
+      mySemaphore semaphore(uniqueName("nowhere"));
+      ADD_FAILURE() << "the lock directory was used";
+    } catch (const myException& failure) {
+      EXPECT_EQ(failure.code, EACCES);
+      EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: ", 0), 0u) << failure.message;
+    }
   }
 }
 
-TEST_F(mySemaphoreTest, WithNoUsableLockDirectoryTheCreateFailureIsThrownOrEndsTheProgram) {
-  openToOthers(directories.runtimeLockDirectory());
-  openToOthers(directories.temporaryLockDirectory());
-  try {
-    mySemaphore semaphore(uniqueName("nowhere"));
-    ADD_FAILURE() << "a lock directory open to others was used";
-  } catch (const myException& failure) {
-    EXPECT_EQ(failure.code, EACCES);
-    EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: ", 0), 0u) << failure.message;
-  }
-
-  // Forked where it stands, so that the child's exit leaves the directories to this test to remove.
+TEST_F(mySemaphoreTest, WithNoUsableLockDirectoryAProgramLockEndsTheProgram) {
+  openToOthers(directory.lockDirectory());
+  // Forked where it stands, so that the child's exit leaves the directory to this test to remove.
   const std::string previousStyle = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "fast");
   const auto makeProgramLock = [] {
