@@ -32,6 +32,10 @@ ai::output_cell_classifier four_class_classifier() {
     return classifier;
 }
 
+// Half a spacing is exact, and so is its distance to the centre above it: a true tie.
+constexpr float eight_class_spacing = ai::input_element_classifier::centre_spacing;
+constexpr float four_class_spacing = ai::output_cell_classifier::centre_spacing;
+
 std::vector<float> select_eight(float reference, float threshold = 0.0f) {
     const ai::input_element_classifier classifier = eight_class_classifier();
     weights_A<8> lanes;
@@ -61,6 +65,7 @@ TEST(ClassSelection, EightClassWorkedValues) {
         {"0.08: classes 0 and 1", 0.08f, {1, 1, 0, 0, 0, 0, 0, 0}},
         {"-0.0 takes the non-negative branch", -0.0f, {1, 0, 0, 0, 0, 0, 0, 0}},
         {"a centre exactly: that class wins", 2.0f / 7.0f, {1, 1, 1, 0, 0, 0, 0, 0}},
+        {"exactly midway between classes 0 and 1: class 0 wins", eight_class_spacing / 2.0f, {1, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(select_eight(c.reference), c.expected) << c.name;
@@ -78,6 +83,7 @@ TEST(ClassSelection, FourClassWorkedValues) {
         {"0.2: class 1 nearest, none in [0.25, 0.2]", 0.2f, {0, 1, 0, 0}},
         {"0.1", 0.1f, {1, 0, 0, 0}},
         {"-0.5", -0.5f, {1, 0, 0, 0}},
+        {"exactly midway between classes 0 and 1: class 0 wins", four_class_spacing / 2.0f, {1, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(select_four(c.reference), c.expected) << c.name;
@@ -91,8 +97,9 @@ TEST(ClassSelection, ThresholdAtFloatMaxLeavesOnlyTheWinner) {
 
 TEST(ClassSelection, TieGoesToTheLowerClass) {
     ai::output_cell_classifier classifier = four_class_classifier();
-    classifier.class_centres[1] = cell_value(0.4f, 1.0f);
-    classifier.class_centres[2] = cell_value(0.6f, 1.0f);
+    // 0.25 and 0.75 lie exactly 0.25 from the reference.
+    classifier.class_centres[1] = cell_value(0.25f, 1.0f);
+    classifier.class_centres[2] = cell_value(0.75f, 1.0f);
     weights_A<4> lanes;
     ai::nearest_class_mask(classifier, 4, cell_value(0.5f, 1.0f), lanes);
     EXPECT_EQ(lanes_of(lanes), (std::vector<float>{-FLT_MAX, 0.0f, -FLT_MAX, -FLT_MAX}));

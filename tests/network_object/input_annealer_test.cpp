@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct annealer_run {
     stand_in_network network;
     ai::energy_trace_record trace;
     int callback_calls = 0;
+    // The controller's energy that the run hands the annealer.
+    std::function<float(float, int)> callback = identity;
 
     annealer_run(std::int32_t outputs, std::function<float(const std::vector<output>&)> energy)
         : network(outputs, std::move(energy)) {}
@@ -49,7 +52,7 @@ struct annealer_run {
         ai::input_annealer annealer(network);
         annealer.run(traced ? &trace : nullptr, [this](float v, int k) {
             ++callback_calls;
-            return identity(v, k);
+            return callback(v, k);
         });
     }
 };
@@ -171,6 +174,61 @@ TEST(input_annealer, only_the_output_with_the_smallest_estimate_keeps_its_choice
     EXPECT_EQ(run.callback_calls, 2 * insightful_net__anneal_trials) << "both outputs are refined";
     EXPECT_NE(run.network.outputs()[0].value, 0.0f);
     EXPECT_EQ(run.network.outputs()[1].value, 0.0f) << "the steep valley's estimate from -0.25 stays higher";
+}
+
+// An energy far beyond every candidate pulls no level's estimate down: every candidate of an output
+// is estimated at its base energy, so each trial after the first ties with the best.
+TEST(input_annealer, an_equal_estimate_makes_a_candidate_the_choice_only_when_it_is_smaller) {
+    annealer_run run(2, shallow_and_steep_valleys);
+    std::vector<float> candidates[2];
+    constexpr float energy_beyond_every_candidate = 1000.0f;
+    run.callback = [&candidates](float v, int k) {
+        candidates[k].push_back(v);
+        return energy_beyond_every_candidate;
+    };
+    run.network.outputs()[0].previous = -0.25f;
+    run.network.outputs()[1].previous = -0.25f;
+    run.run();
+
+    const float base0 = run.network.outputs()[0].levels->base_value;
+    const float base1 = run.network.outputs()[1].levels->base_value;
+    ASSERT_NE(base0, base1) << "one output keeps its choice, the other gets 0";
+    for (std::size_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(candidates[k].size(), static_cast<std::size_t>(insightful_net__anneal_trials)) << "output " << k;
+        const bool kept = run.network.outputs()[k].levels->base_value == std::fmin(base0, base1);
+        const float smallest = *std::min_element(candidates[k].begin(), candidates[k].end());
+        EXPECT_EQ(run.network.outputs()[k].value, kept ? smallest : 0.0f) << "output " << k;
+    }
+}
+
+// While an output is annealed, the outputs before it hold their previous values and those after it
+// their start values; the refinement of an output sees every other output at its previous value.
+TEST(input_annealer, each_output_gets_its_previous_value_back_after_its_trials) {
+    constexpr float previous0 = -0.5f;
+    constexpr float previous1 = 1.5f;
+    std::vector<std::vector<float>> evaluated;
+    annealer_run run(2, [&evaluated](const std::vector<output>& outputs) {
+        evaluated.push_back({outputs[0].value, outputs[1].value});
+        return shallow_and_steep_valleys(outputs);
+    });
+    run.network.outputs()[0].previous = previous0;
+    run.network.outputs()[1].previous = previous1;
+    std::vector<float> others_during_refinement[2];
+    run.callback = [&](float v, int k) {
+        others_during_refinement[k].push_back(run.network.outputs()[1 - k].value);
+        return v;
+    };
+    run.run(false);
+
+    const std::size_t trials = static_cast<std::size_t>(insightful_net__anneal_trials);
+    ASSERT_EQ(evaluated.size(), 1 + 2 * trials + 2);
+    const float start1 = evaluated[0][1];
+    for (std::size_t t = 0; t < trials; ++t) {
+        EXPECT_EQ(evaluated[1 + t][1], start1) << "output 1 waits at its start value, trial " << t;
+        EXPECT_EQ(evaluated[1 + trials + t][0], previous0) << "output 0 is back at its previous value, trial " << t;
+    }
+    EXPECT_EQ(others_during_refinement[0], std::vector<float>(trials, previous1));
+    EXPECT_EQ(others_during_refinement[1], std::vector<float>(trials, previous0));
 }
 
 TEST(input_annealer, the_same_seed_gives_the_same_choice) {
