@@ -217,7 +217,9 @@ bool report(const soakFigures& figures) {
                                                  kibibytes(figures.baselineNetwork.classifierBytes));
   const long allowed = classifierGrowth + marginKibibytes;
   const bool memoryHeld = growth <= allowed;
-  const bool descriptorsHeld = figures.atEnd.descriptors <= figures.atBaseline.descriptors;
+  // A count of -1 never settled, and holds nothing.
+  const bool descriptorsHeld = figures.atBaseline.descriptors >= 0 && figures.atEnd.descriptors >= 0 &&
+                               figures.atEnd.descriptors <= figures.atBaseline.descriptors;
   const bool fileLoads = figures.finalNetwork.loaded && figures.baselineNetwork.loaded && figures.largestNetwork.loaded;
   std::printf("steps                      %d in %.1f s\n", figures.steps, figures.seconds);
   std::printf("events                     %d saves, %d loads, %d mode switches, %d manual commands, %d reconnects\n",

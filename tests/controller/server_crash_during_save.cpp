@@ -16,6 +16,7 @@
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 #include "persistence/network_file_bodies.h"
 #include "server_process.h"
+#include "server_teardown.h"
 #include "simulator_stand_in.h"
 
 namespace {
@@ -54,12 +55,16 @@ bool loadsAsAWholeNetwork(const std::string& path) {
 class serverCrashDuringSave : public testing::Test {
  protected:
   void SetUp() override {
-    simulatorStandIn probe;
-    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     char pattern[] = "/tmp/melvaris-crash-XXXXXX";
-    directory = mkdtemp(pattern);
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(directory); }
+  // The test's servers have all ended here: each one's end was waited for as it went out of scope.
+  void TearDown() override {
+    if (directory.empty()) return;
+    EXPECT_EQ(serverTeardown::removeDirectory(directory), "");
+  }
 
   std::string networkPath() const { return directory + "/" + networkFile; }
 
@@ -106,6 +111,7 @@ TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
     ASSERT_NO_FATAL_FAILURE(startAndLearn(server, simulator));
     simulator.pressed[saveButton] = true;
     ASSERT_TRUE(simulator.step().completed);
+    ASSERT_EQ(server->end(), "");
   }
   ASSERT_TRUE(loadsAsAWholeNetwork(networkPath())) << "the first save does not load";
   std::mt19937 random(killSeed);
@@ -129,6 +135,7 @@ TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
     });
     saveUntilKilled(simulator);
     killer.join();
+    ASSERT_EQ(server->end(), "");
     // A killed save leaves its file, which no later save removes; the next lookout must see only
     // a write of the next server.
     const std::vector<std::filesystem::path> unfinished = unfinishedSaves();

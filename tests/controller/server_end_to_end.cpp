@@ -8,11 +8,14 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "server_process.h"
+#include "server_teardown.h"
 #include "simulator_stand_in.h"
 
 namespace {
@@ -86,15 +89,18 @@ std::string lastLineOf(const std::string& text) {
 class serverEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    simulatorStandIn probe;
-    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY);
     ASSERT_TRUE(server->connect(simulator)) << "the server never listened";
   }
 
+  // Also after a failed start: the server may never have been made.
   void TearDown() override {
     simulator.disconnect();
+    if (server == nullptr) return;
+    EXPECT_EQ(server->end(), "");
     EXPECT_EQ(server->sanitizerReport(), "");
+    server.reset();
   }
 
   // Steps until the step counter has passed the waiting steps.
@@ -303,18 +309,38 @@ TEST_F(serverEndToEnd, Command4ThenANewConnectionStartsAtStep0) {
   EXPECT_EQ(statusTextsOf(next.step()).front(), std::string("--> step nr: 0\0", 15));
 }
 
+// Descriptor numbers for a failure message.
+std::string listed(const std::optional<std::set<int>>& descriptors) {
+  if (!descriptors) return "never settled";
+  std::string list;
+  for (const int descriptor : *descriptors) list += std::to_string(descriptor) + " ";
+  return list;
+}
+
+// Waits until the descriptors settle at `expected`: the server ends a closed connection's session
+// on its own time, one session after another. When they never do within `patience`, what the last
+// look found (nothing when it did not settle).
+std::optional<std::set<int>> descriptorsSettlingAt(const serverProcess& server, const std::set<int>& expected,
+                                                   std::chrono::seconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  std::optional<std::set<int>> settled;
+  for (auto left = deadline - std::chrono::steady_clock::now(); left.count() > 0 && settled != expected;
+       left = deadline - std::chrono::steady_clock::now()) {
+    settled = server.settledDescriptorNumbers(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+  }
+  return settled;
+}
+
 TEST_F(serverEndToEnd, FiftyConnectionsOpenedAndClosedLeaveTheDescriptorsAsTheyWere) {
   simulator.step();
-  const int before = server->openDescriptors();
+  const std::optional<std::set<int>> before = server->settledDescriptorNumbers();
+  ASSERT_TRUE(before.has_value()) << "the descriptors never settled";
   for (int connection = 0; connection < 50; ++connection) {
     simulatorStandIn passing;
     ASSERT_TRUE(server->connect(passing));
   }
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (server->openDescriptors() != before && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(server->openDescriptors(), before);
+  const std::optional<std::set<int>> after = descriptorsSettlingAt(*server, *before, 60s);
+  EXPECT_EQ(after, before) << "before: " << listed(before) << "\nafter: " << listed(after);
   EXPECT_TRUE(simulator.step().completed);
 }
 
@@ -364,18 +390,21 @@ struct portHolder {
 };
 
 TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDuringThePause) {
+  ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
+  // Made before the holder, so ended after it: the server's end waits for the port to be free.
+  std::unique_ptr<serverProcess> server;
   const portHolder port;
   ASSERT_TRUE(port.holding);
-  serverProcess server(MELVARIS_SERVER_BINARY);
+  server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (server.fileText("console.txt").find("error calling bind()") == std::string::npos &&
+  while (server->fileText("console.txt").find("error calling bind()") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
   }
-  ASSERT_NE(server.fileText("console.txt").find("error calling bind()"), std::string::npos);
-  server.signal(SIGTERM);
-  EXPECT_EQ(server.waitForExit(20s), 1);
-  EXPECT_EQ(server.sanitizerReport(), "");
+  ASSERT_NE(server->fileText("console.txt").find("error calling bind()"), std::string::npos);
+  server->signal(SIGTERM);
+  EXPECT_EQ(server->waitForExit(20s), 1);
+  EXPECT_EQ(server->sanitizerReport(), "");
 }
 
 TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
@@ -384,12 +413,12 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   // find no descriptor and report every object they check as invalid.
   GTEST_SKIP() << "the descriptor cap leaves the sanitizers' run time no descriptor";
 #endif
-  simulatorStandIn probe;
-  ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+  ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
   serverProcess server(MELVARIS_SERVER_BINARY);
+  simulatorStandIn probe;
   ASSERT_TRUE(server.connect(probe));
   probe.disconnect();
-  server.settledDescriptors();
+  ASSERT_TRUE(server.settledDescriptorNumbers().has_value()) << "the descriptors never settled";
   // The connection the accept thread waits for still gets the number it reserved; the accept
   // after it finds no number left below the cap.
   ASSERT_TRUE(server.capDescriptorsBelow(server.lowestUnopenedDescriptor()));
@@ -397,6 +426,7 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   ASSERT_TRUE(server.connect(simulator));
   EXPECT_EQ(server.waitForExit(10s), 0);
   EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
+  EXPECT_EQ(server.end(), "");
   EXPECT_EQ(server.sanitizerReport(), "");
 }
 

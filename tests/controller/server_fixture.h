@@ -27,11 +27,12 @@ class serverFixture : public testing::Test {
 
   void SetUp() override {
     char pattern[] = "/tmp/melvaris-step-XXXXXX";
-    directory = mkdtemp(pattern);
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory = pattern;
     previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     persistence::install_network_file_bodies();
-  net_exist_semaphore = new mySemaphore("");
+    net_exist_semaphore = new mySemaphore("");
     step_completion_semaphore = new mySemaphore("");
     for (bool& button : previousButtons) button = true;
     recoveryCountdown = -1;
@@ -43,7 +44,9 @@ class serverFixture : public testing::Test {
     server->reset();
   }
 
+  // Also after a failed start: nothing was set up before the directory.
   void TearDown() override {
+    if (directory.empty()) return;
     delete server;
     statusPage = statusPageHooks{};
     delete net_exist_semaphore;

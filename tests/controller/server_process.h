@@ -8,22 +8,29 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "sanitizer_reports.h"
+#include "server_teardown.h"
 #include "simulator_stand_in.h"
 
 class serverProcess {
  public:
+  // A failure to make the directory or the process leaves a server that never listens: connect()
+  // is false and end() says why.
   explicit serverProcess(const std::string& binary) {
     char pattern[] = "/tmp/melvaris-server-XXXXXX";
-    directory = mkdtemp(pattern);
+    if (mkdtemp(pattern) == nullptr) return;
+    directory = pattern;
     start(binary);
   }
   // Starts the server in `workingDirectory`, which the caller keeps: it outlives the process, so a
@@ -34,18 +41,31 @@ class serverProcess {
   }
   serverProcess(const serverProcess&) = delete;
   serverProcess& operator=(const serverProcess&) = delete;
+  // Ends the server as end() does, then removes the working directory when it made it.
   ~serverProcess() {
-    if (running()) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (ownsDirectory) std::filesystem::remove_all(directory);
+    std::string problems = end();
+    if (ownsDirectory && !directory.empty()) problems += serverTeardown::removeDirectory(directory);
+    if (!problems.empty()) std::fprintf(stderr, "%s", problems.c_str());
   }
 
-  // Connects `simulator`, retrying while the server starts; false when it never listened.
+  // Ends the process if it still runs (a failed test may leave it so), waits until it has ended
+  // and port 1230 is free again. "" when both happened, else what did not. A test calls it before
+  // it reads what only an ended server has written (its sanitizer reports); calling it again
+  // costs nothing.
+  std::string end() {
+    if (pid <= 0) return "the server process was never started\n";
+    if (!exited) {
+      kill(pid, SIGKILL);
+      if (!reaped(serverTeardown::endPatience)) return "the killed server process did not end\n";
+    }
+    return serverTeardown::portReleased();
+  }
+
+  // Connects `simulator`, retrying while the server starts; false when it never listened or ended.
   bool connect(simulatorStandIn& simulator, std::chrono::seconds patience = std::chrono::seconds(20)) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Whatever listens once this server has ended (or never started) is not this server.
+    while (std::chrono::steady_clock::now() < deadline && alive()) {
       if (simulator.connectToServer()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -55,33 +75,22 @@ class serverProcess {
   // Waits until the process has ended or `patience` ran out; its exit code, or -1 when it did not
   // end normally in time.
   int waitForExit(std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    if (!reaped(patience)) return -1;
+    return WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus) : -1;
   }
 
-  void signal(int number) { kill(pid, number); }
-
-  // True while the process has not ended.
-  bool alive() {
-    if (exited) return false;
-    if (waitpid(pid, nullptr, WNOHANG) == pid) exited = true;
-    return !exited;
+  void signal(int number) {
+    if (running()) kill(pid, number);
   }
+
+  // True while the process runs: started and not ended.
+  bool alive() { return pid > 0 && !reaped(std::chrono::milliseconds(0)); }
 
   // Ends the process at once, as a power cut would, and reaps it.
   void killAbruptly() {
     if (!alive()) return;
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    exited = true;
+    reaped(serverTeardown::endPatience);
   }
 
   // The server's resident memory in kibibytes, or -1 when it cannot be read.
@@ -94,28 +103,32 @@ class serverProcess {
     return -1;
   }
 
-  // The numbers of the server's open file descriptors.
-  std::set<int> openDescriptorNumbers() const {
-    std::set<int> opened;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
-      opened.insert(std::stoi(entry.path().filename().string()));
-    }
-    return opened;
-  }
+  // The numbers of the server's open file descriptors; none once it has ended.
+  std::set<int> openDescriptorNumbers() const { return descriptorNumbersNow().value_or(std::set<int>{}); }
 
   int openDescriptors() const { return static_cast<int>(openDescriptorNumbers().size()); }
 
-  // The open descriptors once they have stayed the same for a while, as a closed connection's
-  // session ends on the server's own time.
-  int settledDescriptors() const {
-    int settled = -1;
-    for (int look = 0; look < 100; ++look) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      const int now = openDescriptors();
-      if (now == settled) return now;
+  // The numbers of the open descriptors once they have read the same several times in a row, as a
+  // closed connection's session ends on the server's own time; nothing when they did not settle
+  // within `patience` or could not be read (the process has ended).
+  std::optional<std::set<int>> settledDescriptorNumbers(std::chrono::milliseconds patience = settlePatience) const {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::optional<std::set<int>> settled = descriptorNumbersNow();
+    int sameReads = 1;
+    while (settled && sameReads < settledReads) {
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(settleReadPause);
+      const std::optional<std::set<int>> now = descriptorNumbersNow();
+      sameReads = now == settled ? sameReads + 1 : 1;
       settled = now;
     }
     return settled;
+  }
+
+  // The count of settledDescriptorNumbers(), or -1 when they never settled.
+  int settledDescriptors() const {
+    const std::optional<std::set<int>> settled = settledDescriptorNumbers();
+    return settled ? static_cast<int>(settled->size()) : -1;
   }
 
   // The lowest descriptor number the server has not opened. A thread waiting in accept has already
@@ -157,11 +170,42 @@ class serverProcess {
   }
 
  private:
+  static constexpr int settledReads = 5;
+  static constexpr std::chrono::milliseconds settleReadPause{100};
+  static constexpr std::chrono::seconds settlePatience{20};
+
   bool running() const { return pid > 0 && !exited; }
 
   void start(const std::string& binary) {
     pid = fork();
     if (pid == 0) runServer(binary);
+  }
+
+  // True once the process has ended and been reaped, waiting at most `patience` for it.
+  bool reaped(std::chrono::milliseconds patience) {
+    if (!running()) return exited;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      if (waitpid(pid, &exitStatus, WNOHANG) == pid) {
+        exited = true;
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  // The open descriptors' numbers as they stand now; nothing when they cannot be read.
+  std::optional<std::set<int>> descriptorNumbersNow() const {
+    if (pid <= 0) return std::nullopt;
+    std::error_code failure;
+    std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", failure);
+    std::set<int> opened;
+    for (; !failure && entry != std::filesystem::directory_iterator(); entry.increment(failure)) {
+      opened.insert(std::stoi(entry->path().filename().string()));
+    }
+    if (failure) return std::nullopt;
+    return opened;
   }
 
   [[noreturn]] void runServer(const std::string& binary) {
@@ -179,4 +223,5 @@ class serverProcess {
   bool ownsDirectory = true;
   pid_t pid = -1;
   bool exited = false;
+  int exitStatus = 0;
 };

@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "sanitizer_reports.h"
+#include "server_teardown.h"
 #include "simulator_stand_in.h"
 #include "tmux_session.h"
+#include "watched_process.h"
 
 namespace {
 
@@ -55,32 +57,47 @@ class statusPageEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/status_page_e2e_XXXXXX";
-    directory = mkdtemp(pattern);
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory = pattern;
   }
   void TearDown() override {
     simulator.disconnect();
-    terminal.reset();
-    stopServer();
+    if (directory.empty()) return;
+    EXPECT_EQ(endServerAndTerminal(), "");
     EXPECT_EQ(sanitizerReports::in(directory), "");
-    std::filesystem::remove_all(directory);
+    EXPECT_EQ(serverTeardown::removeDirectory(directory), "");
   }
 
   // Starts the server in a terminal of the given size. The shell records the server's process id
   // and, after it ended, its exit code and the terminal's modes.
   void startServer(int columns, int lines) {
-    simulatorStandIn probe;
-    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     sanitizerReports::redirectIntoWorkingDirectory();
     const std::string command = std::string("sh -c 'echo $$ > server_pid; exec ") + MELVARIS_SERVER_BINARY +
-                                "'; echo $? > server_exit_code; stty -a > terminal_modes; exec sleep 600";
+                                "'; echo $? > server_exit_code; stty -a > terminal_modes; exec " + shellAtRest + " 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
     ASSERT_TRUE(terminal->isRunning());
-    ASSERT_TRUE(connectSimulator());
+    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
+    ASSERT_TRUE(connectSimulator()) << "the server never listened";
+  }
+
+  // Watches the server's process by the id its shell wrote before it became the server.
+  bool watchServer() {
+    const auto deadline = std::chrono::steady_clock::now() + serverPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string id = contentOf(directory / "server_pid");
+      if (!id.empty() && id.back() == '\n') {
+        server = watchedProcess(static_cast<pid_t>(std::atoi(id.c_str())));
+        return server.identified();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
   }
 
   bool connectSimulator() {
     const auto deadline = std::chrono::steady_clock::now() + serverPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && server.alive()) {
       if (simulator.connectToServer()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -96,22 +113,31 @@ class statusPageEndToEnd : public ::testing::Test {
     return false;
   }
 
-  pid_t serverPid() const { return static_cast<pid_t>(std::atoi(contentOf(directory / "server_pid").c_str())); }
-
-  // A server still running after the test (a failed one) is ended so that the next test has the port.
-  void stopServer() {
-    if (!contentOf(directory / "server_exit_code").empty()) return;
-    const pid_t pid = serverPid();
-    if (pid > 0) kill(pid, SIGKILL);
+  // Ends the server (killed when the test left it running) and waits for its end; lets the shell
+  // finish what it writes after the server; ends the terminal; waits for the port. "" when all of
+  // it happened, else what did not.
+  std::string endServerAndTerminal() {
+    std::string problems;
+    if (!server.killAndWaitForEnd(serverTeardown::endPatience)) problems += "the server process did not end\n";
+    if (terminal == nullptr) return problems + serverTeardown::portReleased();
+    if (server.identified() && !terminal->waitForPaneProgram(shellAtRest, serverTeardown::endPatience)) {
+      problems += "the shell did not finish after the server\n";
+    }
+    problems += terminal->end();
+    return problems + serverTeardown::portReleased();
   }
 
   void runSteps(int count) {
     for (int i = 0; i < count; ++i) ASSERT_TRUE(simulator.step().completed) << "step " << i;
   }
 
+  // What the shell runs once it has written everything after the server's end.
+  static constexpr const char* shellAtRest = "sleep";
+
   std::filesystem::path directory;
   simulatorStandIn simulator;
   std::unique_ptr<tmuxSession> terminal;
+  watchedProcess server;
 };
 
 TEST_F(statusPageEndToEnd, TheHeaderShowsTheStepAndTheModeAndThePanesAreLabelled) {
@@ -184,7 +210,7 @@ TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
     ASSERT_NO_FATAL_FAILURE(runSteps(1));
     simulator.disconnect();
   } else {
-    kill(serverPid(), SIGTERM);
+    server.signal(SIGTERM);
   }
   ASSERT_TRUE(waitForExit());
   EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");

@@ -8,11 +8,14 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "watched_process.h"
 
 class tmuxSession {
  public:
@@ -21,12 +24,42 @@ class tmuxSession {
       : socketOption("-S '" + directory + "/tmux.socket'") {
     started = run("new-session -d -s page -x " + std::to_string(columns) + " -y " + std::to_string(lines) +
                   " -c '" + directory + "' " + quoted(command)) == 0;
+    if (!started) return;
+    tmuxServer = watchedFrom(paneValue("#{pid}"));
+    pane = watchedFrom(paneValue("#{pane_pid}"));
   }
   tmuxSession(const tmuxSession&) = delete;
   tmuxSession& operator=(const tmuxSession&) = delete;
-  ~tmuxSession() { run("kill-server"); }
+  ~tmuxSession() { end(); }
 
   bool isRunning() const { return started; }
+
+  // Ends the terminal and waits until tmux's server and the pane's own process have ended, killing
+  // whichever outlives the hang-up. "" when both ended, else what did not. Calling it again costs
+  // nothing. REQUIRES: the command's other processes end with the hang-up or have ended.
+  std::string end() {
+    if (!started) return "";
+    started = false;
+    run("kill-server");
+    std::string problems;
+    if (!endAfterHangUp(pane)) problems += "the terminal's shell did not end\n";
+    if (!endAfterHangUp(tmuxServer)) problems += "the tmux server did not end\n";
+    return problems;
+  }
+
+  // The name of the program the pane's own process runs now (the shell, or what it became by
+  // exec), or "" once it has ended.
+  std::string paneProgram() const { return pane.programName(); }
+
+  // Waits until the pane's own process runs `program`; false when it does not within `patience`.
+  bool waitForPaneProgram(const std::string& program, std::chrono::seconds patience) const {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (paneProgram() != program) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
 
   // The screen's lines as they stand now.
   std::vector<std::string> screen() const {
@@ -58,6 +91,18 @@ class tmuxSession {
   }
 
  private:
+  static constexpr std::chrono::seconds hangUpPatience{10};
+  static constexpr std::chrono::seconds killPatience{30};
+
+  // The process of this number; none when tmux gave none, as its session has ended already.
+  static watchedProcess watchedFrom(const std::string& number) {
+    return number.empty() ? watchedProcess() : watchedProcess(std::atoi(number.c_str()));
+  }
+
+  static bool endAfterHangUp(const watchedProcess& process) {
+    return process.waitForEnd(hangUpPatience) || process.killAndWaitForEnd(killPatience);
+  }
+
   static std::string quoted(const std::string& text) {
     std::string result = "'";
     for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -81,4 +126,6 @@ class tmuxSession {
 
   std::string socketOption;
   bool started = false;
+  watchedProcess tmuxServer;
+  watchedProcess pane;
 };
