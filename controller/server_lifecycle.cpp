@@ -73,8 +73,11 @@ void stopBetweenCommands(mySemaphore& commandLock) {
     closeClientConnections();
     return;
   }
-  delete serverObject;
-  serverObject = nullptr;
+  // An empty slot stays unwritten: a failure that ends the start reads it without the lock.
+  if (serverObject != nullptr) {
+    delete serverObject;
+    serverObject = nullptr;
+  }
   shutdownFlag = true;
 }
 
