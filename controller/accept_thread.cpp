@@ -65,7 +65,9 @@ void reportAcceptFailure() {
             << "exiting..." << std::endl;
 }
 
-void startClientSession(myTcpSocket* connection, const std::string& name) {
+// Starts the client's thread; false, leaving the connection to the caller, when the stop began
+// while this waited for "execSemaphore", which a stalled command may hold until the stop ends it.
+bool startClientSession(myTcpSocket* connection, const std::string& name) {
   {
     semaphoreHold hold(*coutSemaphore);
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
@@ -73,19 +75,26 @@ void startClientSession(myTcpSocket* connection, const std::string& name) {
   }
   // The main thread releases the client records under the same lock when the server ends.
   semaphoreHold hold(*execSemaphore);
+  // Counted before the flag is read: the main thread reads the flag before the count, so either
+  // its wait for the threads sees this one or this sees the stop.
+  ++threadCount;
+  if (shutdownFlag) {
+    --threadCount;
+    return false;
+  }
   auto* record = new myClientRecord(connection, coutSemaphore, execSemaphore, &serverObject, name);
   clientList.push_back(record);
   auto* thread = new myThread(clientSessionThreadProc, record);
   threadList.push_back(thread);
   lastSessionThread = thread;
   listenClient->addClient(record);
-  ++threadCount;
   try {
     thread->start();
   } catch (const myException& failure) {
     --threadCount;
     failure.report();
   }
+  return true;
 }
 
 // Accepts clients until shutdown; returns a connection accepted while shutdown began, or null.
@@ -100,7 +109,7 @@ myTcpSocket* acceptClients(myTcpSocket& listener) {
       reportAcceptFailure();
       return nullptr;
     }
-    startClientSession(connection, host + "-" + std::to_string(clientNumber));
+    if (!startClientSession(connection, host + "-" + std::to_string(clientNumber))) return connection;
     ++clientNumber;
   }
   return nullptr;

@@ -18,6 +18,8 @@ void handleStepCommand(Controller_Server& server, myTcpSocket& socket);
 // Hands `value` to the server as a manual command, then sends the completion message to `socket`.
 void handleManualCommand(Controller_Server& server, myTcpSocket& socket, std::int32_t value);
 
-// Ends the connection of every client thread that is still running, so that threads waiting for a
-// command see it closed. REQUIRES: the caller holds "execSemaphore", so no command is being handled.
+// Ends the connection of every client thread that is still running: a thread waiting for a command
+// sees it closed, one waiting inside a command for a reply sees the reply lost; either thread then
+// ends. A caller that holds "execSemaphore" ends only idle connections, as no command is being
+// handled. The descriptors stay open until their own threads close them.
 void closeClientConnections();

@@ -1,13 +1,17 @@
 #pragma once
-// Holds a named semaphore for a scope: waits without limit on construction and gives the slot back
-// when the scope ends, unless it was given back early.
+// Holds a named semaphore for a scope: waits for it on construction, without limit or for a time,
+// and gives the slot back when the scope ends, unless it was given back early or never taken.
 
 #include "syslib/myException.h"
 #include "syslib/mySemaphore.h"
 
 class semaphoreHold {
  public:
+  // Waits without limit.
   explicit semaphoreHold(mySemaphore& held) : semaphore(&held) { held.wait(mySemaphore::waitWithoutLimit, 0); }
+  // Waits at most `milliseconds`; `holds` tells whether the slot was taken.
+  semaphoreHold(mySemaphore& held, unsigned milliseconds)
+      : semaphore(held.wait(timedWait, milliseconds) == 1 ? &held : nullptr) {}
   semaphoreHold(const semaphoreHold&) = delete;
   semaphoreHold& operator=(const semaphoreHold&) = delete;
   // A failure to give the slot back is reported: a destructor must not throw.
@@ -19,6 +23,9 @@ class semaphoreHold {
     }
   }
 
+  // True while the slot is taken and not yet given back.
+  bool holds() const { return semaphore != nullptr; }
+
   // Gives the slot back now. Throws myException when the system refuses.
   void release() {
     mySemaphore* const held = semaphore;
@@ -27,5 +34,8 @@ class semaphoreHold {
   }
 
  private:
+  // Any mode of mySemaphore::wait but the one without limit waits for the given time.
+  static constexpr int timedWait = 0;
+
   mySemaphore* semaphore;
 };

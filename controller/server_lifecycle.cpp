@@ -1,5 +1,7 @@
 #include "controller/server_lifecycle.h"
 
+#include <chrono>
+
 #include "controller/Controller_Server.h"
 #include "controller/accept_thread.h"
 #include "controller/beep_thread.h"
@@ -19,6 +21,10 @@ constexpr unsigned mainLoopPollMs = 1000;
 // last thread needs.
 constexpr unsigned threadEndPollMs = 100;
 constexpr unsigned finalPauseMs = 3000;
+// How long a stop lets a client finish the command it is handling before it ends the client's
+// connection: a simulator that never answers a request inside a step would otherwise hold
+// "execSemaphore", and with it the stop, for as long as it stays connected.
+constexpr unsigned commandGraceMs = 2000;
 // The accept thread never lowers threadCount, so its count is all that is left once the others end.
 constexpr int acceptThreadOnly = 1;
 
@@ -35,10 +41,44 @@ void deleteAndClear(Object*& object) {
   object = nullptr;
 }
 
-// Ends the connections of clients that wait for a command, so that their threads see shutdown.
+// Ends the connections of clients that wait for a command, so that their threads see shutdown. A
+// client whose command holds "execSemaphore" beyond the wait keeps its connection this time.
 void endIdleConnections() {
-  semaphoreHold hold(*execSemaphore);
-  closeClientConnections();
+  const semaphoreHold hold(*execSemaphore, threadEndPollMs);
+  if (hold.holds()) closeClientConnections();
+}
+
+// Waits until every counted thread but the accept thread has ended: idle clients lose their
+// connections at once, clients inside a command once the grace is over.
+void waitForWorkerThreads() {
+  const auto graceEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(commandGraceMs);
+  for (;;) {
+    if (std::chrono::steady_clock::now() < graceEnds) {
+      endIdleConnections();
+    } else {
+      closeClientConnections();
+    }
+    if (threadCount <= acceptThreadOnly) return;
+    platform::sleep_milliseconds(threadEndPollMs);
+  }
+}
+
+// Deletes the server object between two commands and sets the shutdown flag. When the command
+// being handled outlasts the grace, its client's connection is ended instead, and that client's
+// thread deletes the server object as it ends at shutdown.
+void stopBetweenCommands(mySemaphore& commandLock) {
+  const semaphoreHold hold(commandLock, commandGraceMs);
+  if (!hold.holds()) {
+    shutdownFlag = true;
+    closeClientConnections();
+    return;
+  }
+  // An empty slot stays unwritten: a failure that ends the start reads it without the lock.
+  if (serverObject != nullptr) {
+    delete serverObject;
+    serverObject = nullptr;
+  }
+  shutdownFlag = true;
 }
 
 // The accept thread, which may still run, makes these records under "execSemaphore".
@@ -84,11 +124,7 @@ void runServer() {
   if (serverCallbacks.initServerCallback != nullptr) serverCallbacks.initServerCallback();
   startServer();
   while (!shutdownFlag) platform::sleep_milliseconds(mainLoopPollMs);
-  endIdleConnections();
-  while (threadCount > acceptThreadOnly) {
-    platform::sleep_milliseconds(threadEndPollMs);
-    endIdleConnections();
-  }
+  waitForWorkerThreads();
   cleanupServer();
   platform::sleep_milliseconds(finalPauseMs);
 }
@@ -109,11 +145,10 @@ void shutdownServer() {
   mySemaphore* const commandLock = execSemaphore;
   if (commandLock == nullptr) {
     shutdownFlag = true;
-  } else {
-    semaphoreHold hold(*commandLock);
-    delete serverObject;
-    serverObject = nullptr;
-    shutdownFlag = true;
+  } else if (!shutdownFlag) {
+    // A stop under way leaves the server object to its client threads, and its clean-up deletes
+    // the lock: waiting on it then could outlast it.
+    stopBetweenCommands(*commandLock);
   }
   while (threadCount != threadCountAfterMain) platform::sleep_milliseconds(mainLoopPollMs);
 }

@@ -6,7 +6,9 @@
 #include "platform/console_control.h"
 
 // Calls the initialiser, starts the server, waits until shutdown and until every counted thread
-// but the accept thread has ended, cleans up and waits 3 seconds more.
+// but the accept thread has ended, cleans up and waits 3 seconds more. Clients waiting for a
+// command lose their connections when the wait begins; clients still inside a command lose theirs
+// once a short grace is over.
 void runServer();
 
 // Once: makes "net_exist_semaphore" and "step_completion_semaphore" and starts the keyboard thread
@@ -20,7 +22,9 @@ void startServer();
 // records and threads objects; does not wait for any thread.
 void cleanupServer();
 
-// Deletes the server object, sets the shutdown flag and waits until main is done.
+// Deletes the server object, sets the shutdown flag and waits until main is done. A command that
+// holds "execSemaphore" beyond a short grace is cut short by ending its client's connection; a stop
+// already under way is only waited for.
 void shutdownServer();
 
 // Every console event ends the server as a close does.

@@ -1,0 +1,118 @@
+// Stops of the server binary while a simulator stalls inside a step: it has sent a step command and
+// never answers the server's request. Beside it one simulator waits idle and one connects only
+// while the other stalls. Every stop must still end the process with code 0 within 10 s and close
+// every log.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server_process.h"
+#include "simulator_stand_in.h"
+#include "wire_frames.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto stopPatience = 10s;
+
+constexpr std::int32_t acknowledgement = 2;
+constexpr std::int32_t stepCommand = 5;
+constexpr std::int32_t stepCounterRequest = 16;
+constexpr std::int32_t objectHandleRequest = 3;
+constexpr std::int32_t boolValueRequest = 4;
+constexpr std::int32_t motorHandleRequest = 17;
+constexpr std::int32_t reply = 1;
+
+// Sends a step command and reads the acknowledgement and the request after it; true when that was
+// the request for the step counter, which this simulator then never answers.
+bool stallAtTheStepCounter(int socket) {
+  if (!writeFrame(socket, stepCommand)) return false;
+  if (readFrame(socket).command != acknowledgement) return false;
+  return readFrame(socket).command == stepCounterRequest;
+}
+
+// Sends a step command and answers its requests, every button reading pressed, up to the exit
+// button's value; true when the server then asked something more, which stays unanswered.
+bool pressExitThenStall(int socket) {
+  if (!writeFrame(socket, stepCommand)) return false;
+  for (;;) {
+    const wireFrame request = readFrame(socket);
+    switch (request.command) {
+      case -1: return false;
+      case stepCounterRequest:
+      case objectHandleRequest:
+      case motorHandleRequest: writeFrame(socket, reply, bytesOf(std::int32_t{0})); break;
+      case boolValueRequest:
+        writeFrame(socket, reply, std::string(1, '\1'));
+        return readFrame(socket).command != -1;
+      default: break;
+    }
+  }
+}
+
+bool endsWithExecutionTime(const std::string& log) {
+  const std::size_t end = log.find_last_not_of('\n');
+  if (end == std::string::npos) return false;
+  const std::size_t lineStart = log.rfind('\n', end);
+  const std::size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
+  return log.compare(start, std::string("Execution time: ").size(), "Execution time: ") == 0;
+}
+
+class serverStalledStop : public testing::Test {
+ protected:
+  void SetUp() override {
+    simulatorStandIn probe;
+    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY);
+    ASSERT_TRUE(server->connect(stalled)) << "the server never listened";
+    ASSERT_TRUE(server->connect(idle));
+    ASSERT_TRUE(idle.step().completed);
+  }
+
+  void TearDown() override { EXPECT_EQ(server->sanitizerReport(), ""); }
+
+  // Connects one more simulator while the stalled one holds the server's command lock.
+  void connectLate() { ASSERT_TRUE(server->connect(late)); }
+
+  void expectEndedWithCode0AndEveryLogClosed() {
+    EXPECT_EQ(server->waitForExit(stopPatience), 0) << "the server did not end by itself in time";
+    const std::string testSeries = server->fileStartingWith("testseries ");
+    ASSERT_FALSE(testSeries.empty());
+    for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"), testSeries}) {
+      EXPECT_TRUE(endsWithExecutionTime(server->fileText(log))) << log;
+    }
+  }
+
+  std::unique_ptr<serverProcess> server;
+  simulatorStandIn stalled;
+  simulatorStandIn idle;
+  simulatorStandIn late;
+};
+
+class serverStalledStopBySignal : public serverStalledStop, public testing::WithParamInterface<int> {};
+
+TEST_P(serverStalledStopBySignal, EndsTheStalledConnectionAndTheProcessWithCode0) {
+  ASSERT_TRUE(stallAtTheStepCounter(stalled.descriptor()));
+  connectLate();
+  server->signal(GetParam());
+  expectEndedWithCode0AndEveryLogClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverStalledStopBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == SIGTERM ? "SIGTERM" : row.param == SIGINT ? "SIGINT" : "SIGHUP");
+                         });
+
+TEST_F(serverStalledStop, TheExitButtonPressedInAStepThatThenStallsEndsTheProcessWithCode0) {
+  ASSERT_TRUE(pressExitThenStall(stalled.descriptor()));
+  connectLate();
+  expectEndedWithCode0AndEveryLogClosed();
+}
+
+}  // namespace
