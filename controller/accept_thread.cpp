@@ -6,6 +6,7 @@
 #include "controller/Controller_Server.h"
 #include "controller/client_session.h"
 #include "controller/controller_globals.h"
+#include "controller/late_semaphore_use.h"
 #include "controller/semaphore_hold.h"
 #include "syslib/myClientRecord.h"
 #include "syslib/myHostInfo.h"
@@ -65,9 +66,11 @@ void reportAcceptFailure() {
             << "exiting..." << std::endl;
 }
 
-// Starts the client's thread; false, leaving the connection to the caller, when the stop began
-// while this waited for "execSemaphore", which a stalled command may hold until the stop ends it.
+// Starts the client's thread; false, leaving the connection to the caller, when the stop has begun,
+// also while this waited for "execSemaphore", which a stalled command may hold until the stop ends it.
 bool startClientSession(myTcpSocket* connection, const std::string& name) {
+  const lateSemaphoreUse use;
+  if (shutdownFlag) return false;
   {
     semaphoreHold hold(*coutSemaphore);
     const std::lock_guard<std::mutex> logLines(serverLogGuard);

@@ -15,6 +15,7 @@ myThread* beepThread = nullptr;
 myThread* lastSessionThread = nullptr;
 std::atomic<int> threadCount{0};
 std::atomic<bool> shutdownFlag{false};
+std::atomic<int> lateSemaphoreUsers{0};
 std::atomic<bool> beepRequest{false};
 bool startupDone = false;
 std::list<myClientRecord*> clientList;

@@ -46,6 +46,8 @@ extern myThread* lastSessionThread;
 extern std::atomic<int> threadCount;
 // Set once to stop every thread loop; never cleared.
 extern std::atomic<bool> shutdownFlag;
+// Threads outside threadCount that may be using the server's semaphores (late_semaphore_use.h).
+extern std::atomic<int> lateSemaphoreUsers;
 // Asks the beep thread for one beep.
 extern std::atomic<bool> beepRequest;
 // The server has been started (startServer runs once).

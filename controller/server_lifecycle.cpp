@@ -7,6 +7,7 @@
 #include "controller/beep_thread.h"
 #include "controller/client_session.h"
 #include "controller/controller_globals.h"
+#include "controller/late_semaphore_use.h"
 #include "controller/semaphore_hold.h"
 #include "controller/status_page_hooks.h"
 #include "platform/sleep.h"
@@ -130,6 +131,7 @@ void runServer() {
 }
 
 void cleanupServer() {
+  while (lateSemaphoreUsers > 0) platform::sleep_milliseconds(threadEndPollMs);
   deleteClients();
   deleteAndClear(coutSemaphore);
   delete execSemaphore.exchange(nullptr);
@@ -142,13 +144,15 @@ void cleanupServer() {
 }
 
 void shutdownServer() {
-  mySemaphore* const commandLock = execSemaphore;
-  if (commandLock == nullptr) {
-    shutdownFlag = true;
-  } else if (!shutdownFlag) {
-    // A stop under way leaves the server object to its client threads, and its clean-up deletes
-    // the lock: waiting on it then could outlast it.
-    stopBetweenCommands(*commandLock);
+  {
+    const lateSemaphoreUse use;
+    mySemaphore* const commandLock = execSemaphore;
+    if (commandLock == nullptr) {
+      shutdownFlag = true;
+    } else if (!shutdownFlag) {
+      // A stop under way leaves the server object to its client threads.
+      stopBetweenCommands(*commandLock);
+    }
   }
   while (threadCount != threadCountAfterMain) platform::sleep_milliseconds(mainLoopPollMs);
 }

@@ -19,7 +19,8 @@ void initServerCallback();
 void startServer();
 
 // Deletes the client records with their sockets, the thread objects, the semaphores and the fixed
-// records and threads objects; does not wait for any thread.
+// records and threads objects. Waits only until no thread outside threadCount uses a semaphore
+// (late_semaphore_use.h); does not wait for the threads themselves.
 void cleanupServer();
 
 // Deletes the server object, sets the shutdown flag and waits until main is done. A command that

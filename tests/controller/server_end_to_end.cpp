@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "closed_logs.h"
 #include "server_process.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
@@ -426,6 +427,11 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   ASSERT_TRUE(server.connect(simulator));
   EXPECT_EQ(server.waitForExit(10s), 0);
   EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
+  // No client thread ran to delete the server object at the stop: the stop itself closes its log.
+  for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"),
+                                  server.fileStartingWith("testseries ")}) {
+    EXPECT_TRUE(endsWithExecutionTime(server.fileText(log))) << log;
+  }
   EXPECT_EQ(server.end(), "");
   EXPECT_EQ(server.sanitizerReport(), "");
 }

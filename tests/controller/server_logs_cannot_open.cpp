@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server_process.h"
+#include "server_teardown.h"
 #include "simulator_stand_in.h"
 
 namespace {
@@ -131,8 +132,8 @@ TEST_P(serverWithUnopenableLogs, EachLogSaysSoAndTheServerServesAndStopsAsUsual)
     GTEST_SKIP() << "root writes in any directory; the names taken by directories stand in for it";
   }
   GetParam().prepare(directory);
+  ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
   simulatorStandIn simulator;
-  ASSERT_FALSE(simulator.connectToServer()) << "another program listens on port 1230 already";
 
   serverProcess server(MELVARIS_SERVER_BINARY, directory.string());
   ASSERT_TRUE(server.connect(simulator)) << "the server never listened";
@@ -145,6 +146,7 @@ TEST_P(serverWithUnopenableLogs, EachLogSaysSoAndTheServerServesAndStopsAsUsual)
   server.signal(SIGTERM);
   EXPECT_EQ(server.waitForExit(stopPatience), 0);
 
+  EXPECT_EQ(server.end(), "");
   EXPECT_EQ(failedLogNames(server.fileText("console.txt"), directory), GetParam().failedLogs);
   EXPECT_EQ(server.sanitizerReport(), "");
 }

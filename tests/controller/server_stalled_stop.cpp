@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "closed_logs.h"
 #include "server_process.h"
+#include "server_teardown.h"
 #include "simulator_stand_in.h"
 #include "wire_frames.h"
 
@@ -56,26 +58,21 @@ bool pressExitThenStall(int socket) {
   }
 }
 
-bool endsWithExecutionTime(const std::string& log) {
-  const std::size_t end = log.find_last_not_of('\n');
-  if (end == std::string::npos) return false;
-  const std::size_t lineStart = log.rfind('\n', end);
-  const std::size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
-  return log.compare(start, std::string("Execution time: ").size(), "Execution time: ") == 0;
-}
-
 class serverStalledStop : public testing::Test {
  protected:
   void SetUp() override {
-    simulatorStandIn probe;
-    ASSERT_FALSE(probe.connectToServer()) << "another program listens on port 1230 already";
+    ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY);
     ASSERT_TRUE(server->connect(stalled)) << "the server never listened";
     ASSERT_TRUE(server->connect(idle));
     ASSERT_TRUE(idle.step().completed);
   }
 
-  void TearDown() override { EXPECT_EQ(server->sanitizerReport(), ""); }
+  void TearDown() override {
+    if (server == nullptr) return;
+    EXPECT_EQ(server->end(), "");
+    EXPECT_EQ(server->sanitizerReport(), "");
+  }
 
   // Connects one more simulator while the stalled one holds the server's command lock.
   void connectLate() { ASSERT_TRUE(server->connect(late)); }
