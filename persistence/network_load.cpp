@@ -79,19 +79,31 @@ void read_both_passes(ai::PC& network, byte_source& source) {
 }
 
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
-// pointers null and everything the archive made freed, when the bytes are damaged.
-bool read_network(ai::PC& network, std::vector<char> bytes) {
+// pointers null, everything the archive made freed and the reason in `refusal`, when the bytes are
+// damaged.
+bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal) {
     byte_source source(std::move(bytes));
     load_session session(source);
     load_allocation_mode allocation;
     try {
         read_both_passes(network, source);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         forget_containers();
         session.release_created();
+        refusal = failure.what();
         return false;
     }
+}
+
+// False, with the reason in `refusal`, when `bytes` cannot be a network file of this program
+// whatever the archive would find in them.
+bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal) {
+    if (!begins_with_archive_signature(bytes)) {
+        refusal = "the file does not begin with the archive's signature";
+        return false;
+    }
+    return true;
 }
 
 // Everything `stream` holds from its position on, read a chunk at a time.
@@ -122,9 +134,15 @@ void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
 }
 
 bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
+    std::string refusal;
+    return load_network_from_bytes(network, std::move(bytes), refusal);
+}
+
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::string& refusal) {
     ai::network_lock_hold lock;
     network.destroy_containers();
-    if (begins_with_archive_signature(bytes) && read_network(network, std::move(bytes))) {
+    refusal.clear();
+    if (may_be_a_network_file(bytes, refusal) && read_network(network, std::move(bytes), refusal)) {
         return true;
     }
     network.create_containers();

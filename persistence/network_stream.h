@@ -4,6 +4,7 @@
 // network (four empty containers) with nothing of the file kept and nothing leaked.
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "network/pipeline_coordinates.h"
@@ -19,6 +20,10 @@ void save_network_to_stream(ai::PC& network, std::ostream& stream);
 // slots under the network lock. Returns false, leaving fresh containers, when the bytes are not a
 // whole, undamaged network file.
 bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes);
+
+// The same; when the bytes are refused, `refusal` says why (the rule of the file they break, or the
+// archive library's own report), else it is empty.
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::string& refusal);
 
 // The same for everything that `stream` holds from its position on.
 bool load_network_from_stream(ai::PC& network, std::istream& stream);
