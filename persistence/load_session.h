@@ -6,7 +6,6 @@
 //     records' destructors release nothing, so nothing else would);
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
-//   - the lists being read, so that a chain never grows past the segment count it announced;
 //   - the objects read in place in the first pass that second-pass links may point at;
 //   - the classes in the order the archive numbers them, so that the class number of a pointer
 //     record is checked before the archive looks it up in its own tables (which it trusts).
@@ -125,15 +124,13 @@ public:
 
     // ---- lists being read ----
 
-    // A list that announces `segment_count` segments begins. Throws when the count is negative or
-    // more than the bytes left can hold.
-    void begin_list(std::int32_t segment_count);
-    void end_list() noexcept { lists_.pop_back(); }
-    // A segment item of the innermost list begins. Throws when no list is being read or the list
-    // already has all the items it announced.
-    void enter_item();
-    // True when the item last entered is the last one its list announced.
-    bool in_last_item() const noexcept { return lists_.back().items_entered == lists_.back().segment_count; }
+    // A list announces `segment_count` segments. Throws when the count is negative or more than the
+    // bytes left can hold.
+    void announce_segments(std::int32_t segment_count) const;
+
+    // Throws damaged_file naming `rule` unless the pointer record about to be read is the null tag.
+    // A file too short to tell is left to fail in the archive's own read.
+    void require_null_pointer_next(const char* rule) const;
 
     // Throws unless 0 <= count <= capacity and the bytes left can hold `count` elements.
     void require_element_count(std::int32_t count, std::int32_t capacity) const;
@@ -146,10 +143,6 @@ private:
     struct created_object {
         void* address;
         void (*destroy)(void*);
-    };
-    struct list_frame {
-        std::int32_t segment_count;
-        std::int32_t items_entered;
     };
 
     template <class T>
@@ -170,7 +163,6 @@ private:
     std::vector<created_object> created_;
     std::unordered_map<const void*, made_object> made_;
     std::set<std::pair<const void*, std::size_t>> in_place_;
-    std::vector<list_frame> lists_;
     // The archive's number of each class met so far, by class slot; -1 for a class not met.
     std::vector<std::int32_t> class_numbers_;
     std::int32_t classes_met_ = 0;

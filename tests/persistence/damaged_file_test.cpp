@@ -22,10 +22,12 @@ namespace {
 using persistence_test::containers;
 using bytes_t = std::vector<char>;
 
-// Marks in the learned network's first long value list, and in the window entry whose
-// owner-pointer list is the last list of the first pass, found again in the file's bytes.
+// Marks in the learned network's first long value list, in the list after it (the next level's
+// values), and in the window entry whose owner-pointer list is the last list of the first pass,
+// found again in the file's bytes.
 constexpr float first_value_mark = 12345.5f;
 constexpr float last_value_mark = 54321.5f;
+constexpr float next_list_mark = 23456.5f;
 constexpr float last_owner_list_mark = 34567.5f;
 constexpr char archive_signature[] = "serialization::archive";
 // Bytes of a pointer record: the class number, then the object number.
@@ -163,6 +165,26 @@ void announce_more_segments_than_the_bytes_left_hold(bytes_t& bytes) {
     write_at(bytes, segment_count, static_cast<std::int32_t>(bytes_left / persistence::load_session::least_item_bytes + 1));
 }
 
+// The list after the long value list (one segment of three values) announces two: `first` names the
+// long list's first item, a full one, and the list's own item follows as its `next`. The second
+// pass gets the back link that this chain asks for. Each list's chain and counts are whole; only
+// the item that both take gives the sharing away.
+void share_an_item_between_two_lists(bytes_t& bytes) {
+    const long_list_layout list = locate_long_list(bytes);
+    const bytes_t first_of_long_list = item_pointer(list, list.second_item - 1);
+    // In the second pass the next list's single back link (null) follows the long list's two.
+    const std::size_t long_list_back_link = find(bytes, first_of_long_list, list.end_of_chain + pointer_record_bytes * 2);
+    const std::size_t next_list_back_link = long_list_back_link + pointer_record_bytes;
+    ASSERT_EQ(bytes_t(bytes.begin() + next_list_back_link, bytes.begin() + next_list_back_link + 2), null_pointer_tag);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(next_list_back_link + null_pointer_tag.size()),
+                 first_of_long_list.begin(), first_of_long_list.end());
+    // In the first pass: the segment count, the item's pointer record, its count, the marked value.
+    const std::size_t next_item = find(bytes, bytes_of(next_list_mark)) - 4 - pointer_record_bytes;
+    ASSERT_EQ(read_at<std::int16_t>(bytes, next_item), list.item_class);
+    write_at(bytes, next_item - 4, std::int32_t{2});
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(next_item), first_of_long_list.begin(), first_of_long_list.end());
+}
+
 // The second item's `next` names the first item: the chain runs in a circle.
 void close_the_chain_into_a_circle(bytes_t& bytes) {
     const long_list_layout list = locate_long_list(bytes);
@@ -215,6 +237,7 @@ const damaged_bytes_case damaged_bytes_cases[] = {
     {"a_segment_count_above_what_the_bytes_left_hold", announce_more_segments_than_the_bytes_left_hold,
      "a list announces more segments than the file holds"},
     {"a_chain_one_segment_longer_than_its_count", announce_one_segment_less, "a chain is longer than its segment count"},
+    {"one_item_taken_by_two_lists", share_an_item_between_two_lists, "two links take the same object"},
     {"a_link_to_an_object_not_loaded", link_to_an_object_not_loaded},
     {"a_pointer_naming_the_first_class", name_class_in_last_pointer(0)},
     {"a_pointer_naming_a_class_never_described", name_class_in_last_pointer(0x7000)},
@@ -249,6 +272,7 @@ protected:
     damaged_file_test() {
         long_value_list().element_at(0)->value = first_value_mark;
         long_value_list().element_at(long_value_list().size() - 1)->value = last_value_mark;
+        value_list_of_level(1).element_at(0)->value = next_list_mark;
         last_operant_window_entry().value_groups.group4.prediction.sum = last_owner_list_mark;
     }
 
