@@ -54,7 +54,7 @@ void load_chain_link(Archive& ar, Item*& link, bool chain_complete) {
     if (chain_complete) {
         session.require_null_pointer_next("a chain is longer than its segment count");
     }
-    load_pointer(ar, link);
+    load_stored_object(ar, link);
     if (link != nullptr) {
         session.claim(link);
     }

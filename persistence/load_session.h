@@ -4,6 +4,9 @@
 // load keeps what it needs to check the file before the network uses it:
 //   - every object the archive made through a pointer, so that a failed load frees them all (the
 //     records' destructors release nothing, so nothing else would);
+//   - where the archive may make an object at all: only where the file stores one in place (a root,
+//     a list's first item, an item's next), never where it may only refer to one, so that no
+//     object nests inside another that the file's structure does not nest;
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
 //   - the objects read in place in the first pass that second-pass links may point at;
@@ -69,10 +72,18 @@ public:
 
     // ---- objects made through pointers ----
 
+    // The pointer record read next may store a new object in place; any other may only refer to one.
+    void allow_making_an_object() noexcept { making_allowed_ = true; }
+    void stop_making_objects() noexcept { making_allowed_ = false; }
+
+    // Notes an object the archive has just made and built. Throws damaged_file, with the object
+    // noted so that it is freed, unless making it was allowed; the allowance is then used up.
     template <class T>
     void note_created(T* object) {
         created_.push_back({object, &destroy<T>});
         made_.emplace(object, made_object{class_slot<T>(), false});
+        require(making_allowed_, "an object is stored where the file may only refer to one");
+        making_allowed_ = false;
     }
     // Whether `object` was made through a pointer as a T. A list item and the first element it
     // holds share one address, so the class tells them apart.
@@ -163,6 +174,7 @@ private:
     std::vector<created_object> created_;
     std::unordered_map<const void*, made_object> made_;
     std::set<std::pair<const void*, std::size_t>> in_place_;
+    bool making_allowed_ = false;
     // The archive's number of each class met so far, by class slot; -1 for a class not met.
     std::vector<std::int32_t> class_numbers_;
     std::int32_t classes_met_ = 0;

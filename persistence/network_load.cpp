@@ -31,7 +31,7 @@ constexpr unsigned every_version = static_cast<unsigned>(-1);
 // A root is a container that the archive made for it; a file without it cannot be walked.
 template <class Container>
 void load_root(boost::archive::binary_iarchive& ar, Container*& root) {
-    load_pointer(ar, root);
+    load_stored_object(ar, root);
     load_session::require(root != nullptr, "a container of the network is missing");
     load_session::current().claim(root);
 }
