@@ -13,9 +13,11 @@
 // Loading places the segments of the owner-pointer lists in block-pool blocks, as their growth at
 // run time does: the list hands the pool exponent down through `load_pool_bits`, and the header and
 // every item arm the calling thread's pool request just before the archive makes the next item.
-// Every load checks its counts and its chain before the list can be used (see load_session).
-// Included only by the translation units that instantiate the network file's save and load.
+// Every load checks its counts, its memory and its chain before the list can be used (see
+// load_session). Included only by the translation units that instantiate the network file's save
+// and load.
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -44,6 +46,13 @@ inline void arm_pool_request(std::uint8_t pool_exponent) noexcept {
         mode.keep_pool = 1;
         mode.load_pool_bits = pool_exponent;
     }
+}
+
+// The memory of one segment item of type Item: a whole pool block when the list is read into the
+// pool, else the item itself.
+template <class Item>
+std::size_t segment_item_bytes(std::uint8_t pool_exponent) noexcept {
+    return pool_exponent > 0 ? std::size_t{1} << pool_exponent : sizeof(Item);
 }
 
 // Reads one link of a chain, `first` or an item's `next`: the null tag once the chain holds every
@@ -105,7 +114,8 @@ void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
     const std::uint8_t pool_exponent = mode.load_pool_bits;
     persistence::body_prologue(ar, list);
     ar >> list.segment_count;
-    persistence::load_session::current().announce_segments(list.segment_count);
+    persistence::load_session::current().announce_segments(list.segment_count,
+                                                           persistence::segment_item_bytes<item_type>(pool_exponent));
     if (list.segment_count > 0) {
         persistence::arm_pool_request(pool_exponent);
     }

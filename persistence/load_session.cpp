@@ -15,7 +15,10 @@ std::size_t next_class_slot() noexcept {
     return slots++;
 }
 
-load_session::load_session(const byte_source& source) : source_(source) { current_ = this; }
+load_session::load_session(const byte_source& source)
+    : source_(source), segment_memory_left_(source.bytes_left() * segment_memory_per_file_byte) {
+    current_ = this;
+}
 
 load_session::~load_session() { current_ = nullptr; }
 
@@ -52,10 +55,13 @@ void load_session::check_pointer_class(std::size_t slot) const {
     require(number == null_pointer_tag || number == class_numbers_[slot], "a pointer names a class other than its own");
 }
 
-void load_session::announce_segments(std::int32_t segment_count) const {
+void load_session::announce_segments(std::int32_t segment_count, std::size_t item_bytes) {
     require(segment_count >= 0, "a list announces a negative segment count");
     const auto segments = static_cast<std::size_t>(segment_count);
     require(segments <= source_.bytes_left() / least_item_bytes, "a list announces more segments than the file holds");
+    require(segments <= segment_memory_left_ / item_bytes,
+            "a list announces more segment memory than a file of this size may take");
+    segment_memory_left_ -= segments * item_bytes;
 }
 
 void load_session::require_null_pointer_next(const char* rule) const {

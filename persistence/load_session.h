@@ -9,6 +9,7 @@
 //     object nests inside another that the file's structure does not nest;
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
+//   - the memory that the lists announced so far, against what a file of this size may take;
 //   - the objects read in place in the first pass that second-pass links may point at;
 //   - the classes in the order the archive numbers them, so that the class number of a pointer
 //     record is checked before the archive looks it up in its own tables (which it trusts).
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "persistence/allocation_mode_scopes.h"
 #include "persistence/byte_buffers.h"
 
 namespace persistence {
@@ -50,6 +52,12 @@ public:
     // bytes left cannot hold is refused before anything is made for it.
     static constexpr std::size_t least_element_bytes = 2;
     static constexpr std::size_t least_item_bytes = 6;
+    // The segment memory that a load may take per byte of its file. The networks this program
+    // saves take 5 to 10 bytes of segment memory per byte of their file; the sparsest it can make,
+    // every classifier list holding one classifier (under 700 bytes of file) in a segment item of
+    // 8 KiB, takes 12.1. A small file cannot make the load take more than this multiple of its
+    // size in segments.
+    static constexpr std::size_t segment_memory_per_file_byte = 32;
 
     // The session of the calling thread for the lifetime of this object.
     explicit load_session(const byte_source& source);
@@ -77,11 +85,15 @@ public:
     void stop_making_objects() noexcept { making_allowed_ = false; }
 
     // Notes an object the archive has just made and built. Throws damaged_file, with the object
-    // noted so that it is freed, unless making it was allowed; the allowance is then used up.
+    // noted so that it is freed, unless making it was allowed; the allowance is then used up. The
+    // notes never take a pool block, whatever pool request the thread has armed for the object.
     template <class T>
     void note_created(T* object) {
-        created_.push_back({object, &destroy<T>});
-        made_.emplace(object, made_object{class_slot<T>(), false});
+        {
+            const pool_request_pause pause;
+            created_.push_back({object, &destroy<T>});
+            made_.emplace(object, made_object{class_slot<T>(), false});
+        }
         require(making_allowed_, "an object is stored where the file may only refer to one");
         making_allowed_ = false;
     }
@@ -135,9 +147,10 @@ public:
 
     // ---- lists being read ----
 
-    // A list announces `segment_count` segments. Throws when the count is negative or more than the
-    // bytes left can hold.
-    void announce_segments(std::int32_t segment_count) const;
+    // A list announces `segment_count` segment items of `item_bytes` each and takes their memory
+    // from what the file may make the load take. Throws when the count is negative, more than the
+    // bytes left can hold, or more than the memory left allows.
+    void announce_segments(std::int32_t segment_count, std::size_t item_bytes);
 
     // Throws damaged_file naming `rule` unless the pointer record about to be read is the null tag.
     // A file too short to tell is left to fail in the archive's own read.
@@ -175,6 +188,7 @@ private:
     std::unordered_map<const void*, made_object> made_;
     std::set<std::pair<const void*, std::size_t>> in_place_;
     bool making_allowed_ = false;
+    std::size_t segment_memory_left_;
     // The archive's number of each class met so far, by class slot; -1 for a class not met.
     std::vector<std::int32_t> class_numbers_;
     std::int32_t classes_met_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forged_network_files.h"
 #include "learned_network.h"
 #include "memory/allocation_mode.h"
 #include "memory/myFlexiSemaphore_instance.h"
@@ -327,6 +328,32 @@ TEST_P(damaged_network, loads_as_a_fresh_network) {
 }
 
 INSTANTIATE_TEST_SUITE_P(record_damage, damaged_network, testing::ValuesIn(damaged_network_cases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A file forged around one very long list (see forged_network_files.h), and the rule that refuses
+// it when one rule alone must.
+struct forged_file_case {
+    const char* name;
+    std::function<bytes_t(ai::PC&)> forge;
+    const char* refusal = nullptr;
+};
+
+const char* const too_much_segment_memory = "a list announces more segment memory than a file of this size may take";
+
+const forged_file_case forged_file_cases[] = {
+    {"an_owner_pointer_list_of_10000_segments",
+     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 10000); }, too_much_segment_memory},
+    {"an_owner_pointer_list_of_100000_segments",
+     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 100000); }, too_much_segment_memory},
+    {"a_classifier_list_of_10000_segments",
+     [](ai::PC& network) { return persistence_test::forged_classifier_list_file(network, 10000); }},
+};
+
+class forged_file : public damaged_file_test, public testing::WithParamInterface<forged_file_case> {};
+
+TEST_P(forged_file, loads_as_a_fresh_network) { expect_fresh_network_after_loading(GetParam().forge(net), GetParam().refusal); }
+
+INSTANTIATE_TEST_SUITE_P(long_lists, forged_file, testing::ValuesIn(forged_file_cases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(damaged_file_test, the_undamaged_file_loads) {
