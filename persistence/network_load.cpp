@@ -99,6 +99,10 @@ bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal
 // False, with the reason in `refusal`, when `bytes` cannot be a network file of this program
 // whatever the archive would find in them.
 bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal) {
+    if (bytes.size() > largest_network_file_bytes) {
+        refusal = "the file is larger than any network this program makes";
+        return false;
+    }
     if (!begins_with_archive_signature(bytes)) {
         refusal = "the file does not begin with the archive's signature";
         return false;
@@ -106,18 +110,43 @@ bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal)
     return true;
 }
 
-// Everything `stream` holds from its position on, read a chunk at a time.
-std::vector<char> remaining_bytes(std::istream& stream) {
+// The bytes left in `stream` from its position on when the stream can tell without reading them,
+// else -1. The position is kept.
+std::streamoff length_left(std::istream& stream) {
+    std::streambuf& buffer = *stream.rdbuf();
+    const std::streamoff here = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::streamoff end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+    if (here < 0 || end < here || buffer.pubseekpos(here, std::ios::in) != here) {
+        return -1;
+    }
+    return end - here;
+}
+
+// Everything `stream` holds from its position on, read a chunk at a time into `bytes`. False when
+// it holds more than `most` bytes: found without reading when the stream tells its length, else
+// once one byte more has been read.
+bool read_at_most(std::istream& stream, std::size_t most, std::vector<char>& bytes) {
+    const std::streamoff length = length_left(stream);
+    if (length > static_cast<std::streamoff>(most)) {
+        return false;
+    }
     constexpr std::size_t chunk_bytes = 1 << 16;
-    std::vector<char> bytes;
     std::size_t filled = 0;
-    while (stream) {
+    while (stream && filled <= most) {
         bytes.resize(filled + chunk_bytes);
         stream.read(bytes.data() + filled, static_cast<std::streamsize>(chunk_bytes));
         filled += static_cast<std::size_t>(stream.gcount());
     }
     bytes.resize(filled);
-    return bytes;
+    return filled <= most;
+}
+
+// A load refused before anything is read leaves a fresh network, as every refused load does.
+bool refuse_unread(ai::PC& network) {
+    ai::network_lock_hold lock;
+    network.destroy_containers();
+    network.create_containers();
+    return false;
 }
 
 }  // namespace
@@ -150,7 +179,11 @@ bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::stri
 }
 
 bool load_network_from_stream(ai::PC& network, std::istream& stream) {
-    return load_network_from_bytes(network, remaining_bytes(stream));
+    std::vector<char> bytes;
+    if (!read_at_most(stream, largest_network_file_bytes, bytes)) {
+        return refuse_unread(network);
+    }
+    return load_network_from_bytes(network, std::move(bytes));
 }
 
 }  // namespace persistence
