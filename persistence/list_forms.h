@@ -7,8 +7,8 @@
 //
 // Since an item's `next` is the last thing an item stores, the list's body walks the chain itself:
 // each item's body stores its segment only, and the list's body stores the `next` of each item in
-// turn. The bytes are those of the nested form, and neither the save nor the load goes one call
-// deeper for each segment, however long the list.
+// turn. The bytes and the object numbers are those of items that store their own `next`, and
+// neither the save nor the load goes one call deeper for each segment, however long the list.
 //
 // Loading places the segments of the owner-pointer lists in block-pool blocks, as their growth at
 // run time does: the list hands the pool exponent down through `load_pool_bits`, and the header and
