@@ -1,7 +1,8 @@
 #pragma once
-// How the network file's save and load leave the calling thread's allocation mode, whether they
-// end normally or by an exception: no pool request armed and no pool release announced, so that
-// nothing the thread allocates afterwards lands in the block pool by accident.
+// How the network file's save and load handle the calling thread's allocation mode: whether they
+// end normally or by an exception, they leave no pool request armed and no pool release announced,
+// so that nothing the thread allocates afterwards lands in the block pool by accident; and what the
+// load notes for itself never lands there either.
 
 #include <cstdint>
 
@@ -22,6 +23,20 @@ public:
     }
     pool_mode_reset(const pool_mode_reset&) = delete;
     pool_mode_reset& operator=(const pool_mode_reset&) = delete;
+};
+
+// Switches the calling thread's pool request off while the scope lasts and back as it was when it
+// ends: for the allocations that the request, armed for an object the archive makes, is not for.
+class pool_request_pause {
+public:
+    pool_request_pause() : mode_(allocation_mode::current()), use_pool_(mode_.use_pool) { mode_.use_pool = 0; }
+    ~pool_request_pause() { mode_.use_pool = use_pool_; }
+    pool_request_pause(const pool_request_pause&) = delete;
+    pool_request_pause& operator=(const pool_request_pause&) = delete;
+
+private:
+    allocation_mode& mode_;
+    std::uint8_t use_pool_;
 };
 
 // For a load: every allocation 16-byte aligned while the scope lasts; the thread's alignment fields

@@ -26,4 +26,15 @@ void load_pointer(Archive& ar, T*& pointer) {
     ar >> pointer;
 }
 
+// Reads a pointer record at a place where the file stores a new object in place (a root, a list's
+// first item, an item's next): the only places where the archive may make one. Everywhere else a
+// pointer record is null or refers to an object read before.
+template <class Archive, class T>
+void load_stored_object(Archive& ar, T*& pointer) {
+    load_session& session = load_session::current();
+    session.allow_making_an_object();
+    load_pointer(ar, pointer);
+    session.stop_making_objects();
+}
+
 }  // namespace persistence

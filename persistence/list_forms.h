@@ -1,15 +1,23 @@
 #pragma once
 // Archive forms of the segmented lists. A list stores its segment count and its chain of items
-// through `first`, each item its segment and then `next` (so the items nest one inside the other),
-// and `last` as a reference to an item already stored; a segment stores its used slots only. The
-// `prev` links and the owners of owner-pointer segments belong to the second pass.
+// through `first`, each item its segment and then `next` (so that in the file each next item stands
+// inside the one before), and `last` as a reference to an item already stored; a segment stores its
+// used slots only. The `prev` links and the owners of owner-pointer segments belong to the second
+// pass.
+//
+// Since an item's `next` is the last thing an item stores, the list's body walks the chain itself:
+// each item's body stores its segment only, and the list's body stores the `next` of each item in
+// turn. The bytes and the object numbers are those of items that store their own `next`, and
+// neither the save nor the load goes one call deeper for each segment, however long the list.
 //
 // Loading places the segments of the owner-pointer lists in block-pool blocks, as their growth at
 // run time does: the list hands the pool exponent down through `load_pool_bits`, and the header and
 // every item arm the calling thread's pool request just before the archive makes the next item.
-// Every load checks its counts and its chain before the list can be used (see load_session).
-// Included only by the translation units that instantiate the network file's save and load.
+// Every load checks its counts, its memory and its chain before the list can be used (see
+// load_session). Included only by the translation units that instantiate the network file's save
+// and load.
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -40,23 +48,46 @@ inline void arm_pool_request(std::uint8_t pool_exponent) noexcept {
     }
 }
 
-// The chain just read from `first` has exactly the announced segments, every one but the last full,
-// and `last` is its final item. Every item on it was taken by exactly one link, so the walk ends.
-template <class S>
-void check_chain(linked_list::base_linked_list<S>& list) {
-    using item_type = typename linked_list::base_linked_list<S>::item_type;
+// The memory of one segment item of type Item: a whole pool block when the list is read into the
+// pool, else the item itself.
+template <class Item>
+std::size_t segment_item_bytes(std::uint8_t pool_exponent) noexcept {
+    return pool_exponent > 0 ? std::size_t{1} << pool_exponent : sizeof(Item);
+}
+
+// Reads one link of a chain, `first` or an item's `next`: the null tag once the chain holds every
+// segment it announced, else a new item stored in place, which the chain takes.
+template <class Archive, class Item>
+void load_chain_link(Archive& ar, Item*& link, bool chain_complete) {
     load_session& session = load_session::current();
-    if (list.first != nullptr) {
-        session.claim<item_type>(list.first);
+    if (chain_complete) {
+        session.require_null_pointer_next("a chain is longer than its segment count");
     }
+    load_stored_object(ar, link);
+    if (link != nullptr) {
+        session.claim(link);
+    }
+}
+
+// Reads the chain of `list` from `first` along each item's `next`, one item after the other, with
+// exactly the announced segments, every one but the last full. Returns the final item, or null.
+template <class Archive, class S>
+typename linked_list::base_linked_list<S>::item_type* load_chain(Archive& ar, linked_list::base_linked_list<S>& list) {
+    using item_type = typename linked_list::base_linked_list<S>::item_type;
     item_type* final_item = nullptr;
     std::int32_t items = 0;
-    for (item_type* item = list.first; item != nullptr && items <= list.segment_count; item = item->next) {
-        final_item = item;
+    for (item_type** link = &list.first;; link = &final_item->next) {
+        load_chain_link(ar, *link, items == list.segment_count);
+        if (*link == nullptr) {
+            break;
+        }
+        final_item = *link;
         ++items;
+        load_session::require(items == list.segment_count || final_item->segment.is_full(),
+                              "a segment before the last one is not full");
     }
     load_session::require(items == list.segment_count, "a chain is shorter than its segment count");
-    load_session::require(list.last == final_item, "a list's last item is not the end of its chain");
+    return final_item;
 }
 
 }  // namespace persistence
@@ -70,29 +101,32 @@ void save(Archive& ar, const linked_list::base_linked_list<S>& list, unsigned) {
     persistence::body_prologue(ar, list);
     ar << list.segment_count;
     ar << list.first;
+    for (const auto* item = list.first; item != nullptr; item = item->next) {
+        ar << item->next;
+    }
     ar << list.last;
 }
 
 template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
+    using item_type = typename linked_list::base_linked_list<S>::item_type;
     allocation_mode& mode = allocation_mode::current();
     const std::uint8_t pool_exponent = mode.load_pool_bits;
     persistence::body_prologue(ar, list);
-    persistence::load_session& session = persistence::load_session::current();
     ar >> list.segment_count;
-    session.begin_list(list.segment_count);
+    persistence::load_session::current().announce_segments(list.segment_count,
+                                                           persistence::segment_item_bytes<item_type>(pool_exponent));
     if (list.segment_count > 0) {
         persistence::arm_pool_request(pool_exponent);
     }
-    persistence::load_pointer(ar, list.first);
+    const item_type* final_item = persistence::load_chain(ar, list);
     if (pool_exponent > 0 && list.segment_count > 0) {
         mode.use_pool = 0;
         mode.keep_pool = 0;
     }
     persistence::load_pointer(ar, list.last);
     list.cached_index = -1;
-    session.end_list();
-    persistence::check_chain(list);
+    persistence::load_session::require(list.last == final_item, "a list's last item is not the end of its chain");
 }
 
 template <class Archive, class S>
@@ -109,30 +143,22 @@ void load_construct_data(Archive&, linked_list::base_linked_list_item<S>* item, 
     persistence::load_session::current().note_created(::new (item) item_type);
 }
 
+// The item's segment; its `next` is stored by the list.
 template <class Archive, class S>
 void save(Archive& ar, const linked_list::base_linked_list_item<S>& item, unsigned) {
     persistence::body_prologue(ar, item);
     ar << item.segment;
-    ar << item.next;
 }
 
+// Lists nested in the segment's elements read with their own pool exponent; the item re-arms its
+// list's pool request for the next item when its segment is read.
 template <class Archive, class S>
 void load(Archive& ar, linked_list::base_linked_list_item<S>& item, unsigned) {
     allocation_mode& mode = allocation_mode::current();
     const std::uint8_t pool_exponent = mode.load_pool_bits;
     persistence::body_prologue(ar, item);
     mode.load_pool_bits = 0;
-    persistence::load_session& session = persistence::load_session::current();
-    session.enter_item();
-    const bool last_item = session.in_last_item();
     ar >> item.segment;
-    persistence::load_session::require(last_item || item.segment.is_full(),
-                                       "a segment before the last one is not full");
-    persistence::arm_pool_request(pool_exponent);
-    persistence::load_pointer(ar, item.next);
-    if (item.next != nullptr) {
-        session.claim(item.next);
-    }
     persistence::arm_pool_request(pool_exponent);
 }
 

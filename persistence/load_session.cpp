@@ -6,6 +6,8 @@ namespace persistence {
 
 namespace {
 constexpr std::int32_t class_not_met = -1;
+// A pointer record opens with the archive's class number, which is this for a null pointer.
+constexpr std::int16_t null_pointer_tag = -1;
 }  // namespace
 
 std::size_t next_class_slot() noexcept {
@@ -13,7 +15,10 @@ std::size_t next_class_slot() noexcept {
     return slots++;
 }
 
-load_session::load_session(const byte_source& source) : source_(source) { current_ = this; }
+load_session::load_session(const byte_source& source)
+    : source_(source), segment_memory_left_(source.bytes_left() * segment_memory_per_file_byte) {
+    current_ = this;
+}
 
 load_session::~load_session() { current_ = nullptr; }
 
@@ -43,27 +48,27 @@ void load_session::note_class(std::size_t slot) {
 }
 
 void load_session::check_pointer_class(std::size_t slot) const {
-    // The archive's class number of a pointer record, and its null tag.
     std::int16_t number = 0;
-    constexpr std::int16_t null_pointer = -1;
     if (!source_.peek(&number, sizeof(number))) {
         return;  // a short file fails in the archive's own read
     }
-    require(number == null_pointer || number == class_numbers_[slot], "a pointer names a class other than its own");
+    require(number == null_pointer_tag || number == class_numbers_[slot], "a pointer names a class other than its own");
 }
 
-void load_session::begin_list(std::int32_t segment_count) {
+void load_session::announce_segments(std::int32_t segment_count, std::size_t item_bytes) {
     require(segment_count >= 0, "a list announces a negative segment count");
-    require(static_cast<std::size_t>(segment_count) <= source_.bytes_left() / least_item_bytes,
-            "a list announces more segments than the file holds");
-    lists_.push_back({segment_count, 0});
+    const auto segments = static_cast<std::size_t>(segment_count);
+    require(segments <= source_.bytes_left() / least_item_bytes, "a list announces more segments than the file holds");
+    require(segments <= segment_memory_left_ / item_bytes,
+            "a list announces more segment memory than a file of this size may take");
+    segment_memory_left_ -= segments * item_bytes;
 }
 
-void load_session::enter_item() {
-    require(!lists_.empty(), "a segment item stands outside every list");
-    list_frame& list = lists_.back();
-    require(list.items_entered < list.segment_count, "a chain is longer than its segment count");
-    ++list.items_entered;
+void load_session::require_null_pointer_next(const char* rule) const {
+    std::int16_t number = 0;
+    if (source_.peek(&number, sizeof(number))) {
+        require(number == null_pointer_tag, rule);
+    }
 }
 
 void load_session::require_element_count(std::int32_t count, std::int32_t capacity) const {

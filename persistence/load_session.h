@@ -4,9 +4,12 @@
 // load keeps what it needs to check the file before the network uses it:
 //   - every object the archive made through a pointer, so that a failed load frees them all (the
 //     records' destructors release nothing, so nothing else would);
+//   - where the archive may make an object at all: only where the file stores one in place (a root,
+//     a list's first item, an item's next), never where it may only refer to one, so that no
+//     object nests inside another that the file's structure does not nest;
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
-//   - the lists being read, so that a chain never grows past the segment count it announced;
+//   - the memory that the lists announced so far, against what a file of this size may take;
 //   - the objects read in place in the first pass that second-pass links may point at;
 //   - the classes in the order the archive numbers them, so that the class number of a pointer
 //     record is checked before the archive looks it up in its own tables (which it trusts).
@@ -20,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "persistence/allocation_mode_scopes.h"
 #include "persistence/byte_buffers.h"
 
 namespace persistence {
@@ -48,6 +52,12 @@ public:
     // bytes left cannot hold is refused before anything is made for it.
     static constexpr std::size_t least_element_bytes = 2;
     static constexpr std::size_t least_item_bytes = 6;
+    // The segment memory that a load may take per byte of its file. The networks this program
+    // saves take 5 to 10 bytes of segment memory per byte of their file; the sparsest it can make,
+    // every classifier list holding one classifier (under 700 bytes of file) in a segment item of
+    // 8 KiB, takes 12.1. A small file cannot make the load take more than this multiple of its
+    // size in segments.
+    static constexpr std::size_t segment_memory_per_file_byte = 32;
 
     // The session of the calling thread for the lifetime of this object.
     explicit load_session(const byte_source& source);
@@ -70,10 +80,22 @@ public:
 
     // ---- objects made through pointers ----
 
+    // The pointer record read next may store a new object in place; any other may only refer to one.
+    void allow_making_an_object() noexcept { making_allowed_ = true; }
+    void stop_making_objects() noexcept { making_allowed_ = false; }
+
+    // Notes an object the archive has just made and built. Throws damaged_file, with the object
+    // noted so that it is freed, unless making it was allowed; the allowance is then used up. The
+    // notes never take a pool block, whatever pool request the thread has armed for the object.
     template <class T>
     void note_created(T* object) {
-        created_.push_back({object, &destroy<T>});
-        made_.emplace(object, made_object{class_slot<T>(), false});
+        {
+            const pool_request_pause pause;
+            created_.push_back({object, &destroy<T>});
+            made_.emplace(object, made_object{class_slot<T>(), false});
+        }
+        require(making_allowed_, "an object is stored where the file may only refer to one");
+        making_allowed_ = false;
     }
     // Whether `object` was made through a pointer as a T. A list item and the first element it
     // holds share one address, so the class tells them apart.
@@ -125,15 +147,14 @@ public:
 
     // ---- lists being read ----
 
-    // A list that announces `segment_count` segments begins. Throws when the count is negative or
-    // more than the bytes left can hold.
-    void begin_list(std::int32_t segment_count);
-    void end_list() noexcept { lists_.pop_back(); }
-    // A segment item of the innermost list begins. Throws when no list is being read or the list
-    // already has all the items it announced.
-    void enter_item();
-    // True when the item last entered is the last one its list announced.
-    bool in_last_item() const noexcept { return lists_.back().items_entered == lists_.back().segment_count; }
+    // A list announces `segment_count` segment items of `item_bytes` each and takes their memory
+    // from what the file may make the load take. Throws when the count is negative, more than the
+    // bytes left can hold, or more than the memory left allows.
+    void announce_segments(std::int32_t segment_count, std::size_t item_bytes);
+
+    // Throws damaged_file naming `rule` unless the pointer record about to be read is the null tag.
+    // A file too short to tell is left to fail in the archive's own read.
+    void require_null_pointer_next(const char* rule) const;
 
     // Throws unless 0 <= count <= capacity and the bytes left can hold `count` elements.
     void require_element_count(std::int32_t count, std::int32_t capacity) const;
@@ -146,10 +167,6 @@ private:
     struct created_object {
         void* address;
         void (*destroy)(void*);
-    };
-    struct list_frame {
-        std::int32_t segment_count;
-        std::int32_t items_entered;
     };
 
     template <class T>
@@ -170,7 +187,8 @@ private:
     std::vector<created_object> created_;
     std::unordered_map<const void*, made_object> made_;
     std::set<std::pair<const void*, std::size_t>> in_place_;
-    std::vector<list_frame> lists_;
+    bool making_allowed_ = false;
+    std::size_t segment_memory_left_;
     // The archive's number of each class met so far, by class slot; -1 for a class not met.
     std::vector<std::int32_t> class_numbers_;
     std::int32_t classes_met_ = 0;

@@ -31,7 +31,7 @@ constexpr unsigned every_version = static_cast<unsigned>(-1);
 // A root is a container that the archive made for it; a file without it cannot be walked.
 template <class Container>
 void load_root(boost::archive::binary_iarchive& ar, Container*& root) {
-    load_pointer(ar, root);
+    load_stored_object(ar, root);
     load_session::require(root != nullptr, "a container of the network is missing");
     load_session::current().claim(root);
 }
@@ -79,33 +79,74 @@ void read_both_passes(ai::PC& network, byte_source& source) {
 }
 
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
-// pointers null and everything the archive made freed, when the bytes are damaged.
-bool read_network(ai::PC& network, std::vector<char> bytes) {
+// pointers null, everything the archive made freed and the reason in `refusal`, when the bytes are
+// damaged.
+bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal) {
     byte_source source(std::move(bytes));
     load_session session(source);
     load_allocation_mode allocation;
     try {
         read_both_passes(network, source);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         forget_containers();
         session.release_created();
+        refusal = failure.what();
         return false;
     }
 }
 
-// Everything `stream` holds from its position on, read a chunk at a time.
-std::vector<char> remaining_bytes(std::istream& stream) {
+// False, with the reason in `refusal`, when `bytes` cannot be a network file of this program
+// whatever the archive would find in them.
+bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal) {
+    if (bytes.size() > largest_network_file_bytes) {
+        refusal = "the file is larger than any network this program makes";
+        return false;
+    }
+    if (!begins_with_archive_signature(bytes)) {
+        refusal = "the file does not begin with the archive's signature";
+        return false;
+    }
+    return true;
+}
+
+// The bytes left in `stream` from its position on when the stream can tell without reading them,
+// else -1. The position is kept.
+std::streamoff length_left(std::istream& stream) {
+    std::streambuf& buffer = *stream.rdbuf();
+    const std::streamoff here = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::streamoff end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+    if (here < 0 || end < here || buffer.pubseekpos(here, std::ios::in) != here) {
+        return -1;
+    }
+    return end - here;
+}
+
+// Everything `stream` holds from its position on, read a chunk at a time into `bytes`. False when
+// it holds more than `most` bytes: found without reading when the stream tells its length, else
+// once one byte more has been read.
+bool read_at_most(std::istream& stream, std::size_t most, std::vector<char>& bytes) {
+    const std::streamoff length = length_left(stream);
+    if (length > static_cast<std::streamoff>(most)) {
+        return false;
+    }
     constexpr std::size_t chunk_bytes = 1 << 16;
-    std::vector<char> bytes;
     std::size_t filled = 0;
-    while (stream) {
+    while (stream && filled <= most) {
         bytes.resize(filled + chunk_bytes);
         stream.read(bytes.data() + filled, static_cast<std::streamsize>(chunk_bytes));
         filled += static_cast<std::size_t>(stream.gcount());
     }
     bytes.resize(filled);
-    return bytes;
+    return filled <= most;
+}
+
+// A load refused before anything is read leaves a fresh network, as every refused load does.
+bool refuse_unread(ai::PC& network) {
+    ai::network_lock_hold lock;
+    network.destroy_containers();
+    network.create_containers();
+    return false;
 }
 
 }  // namespace
@@ -122,9 +163,15 @@ void load_cell_links(boost::archive::binary_iarchive& ar, unsigned) {
 }
 
 bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
+    std::string refusal;
+    return load_network_from_bytes(network, std::move(bytes), refusal);
+}
+
+bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::string& refusal) {
     ai::network_lock_hold lock;
     network.destroy_containers();
-    if (begins_with_archive_signature(bytes) && read_network(network, std::move(bytes))) {
+    refusal.clear();
+    if (may_be_a_network_file(bytes, refusal) && read_network(network, std::move(bytes), refusal)) {
         return true;
     }
     network.create_containers();
@@ -132,7 +179,11 @@ bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes) {
 }
 
 bool load_network_from_stream(ai::PC& network, std::istream& stream) {
-    return load_network_from_bytes(network, remaining_bytes(stream));
+    std::vector<char> bytes;
+    if (!read_at_most(stream, largest_network_file_bytes, bytes)) {
+        return refuse_unread(network);
+    }
+    return load_network_from_bytes(network, std::move(bytes));
 }
 
 }  // namespace persistence

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "forged_network_files.h"
 #include "learned_network.h"
 #include "memory/allocation_mode.h"
 #include "memory/myFlexiSemaphore_instance.h"
+#include "persistence/load_session.h"
 #include "persistence/network_stream.h"
 #include "saved_bytes.h"
 
@@ -21,9 +23,13 @@ namespace {
 using persistence_test::containers;
 using bytes_t = std::vector<char>;
 
-// Marks in the learned network's first long value list, found again in the file's bytes.
+// Marks in the learned network's first long value list, in the list after it (the next level's
+// values), and in the window entry whose owner-pointer list is the last list of the first pass,
+// found again in the file's bytes.
 constexpr float first_value_mark = 12345.5f;
 constexpr float last_value_mark = 54321.5f;
+constexpr float next_list_mark = 23456.5f;
+constexpr float last_owner_list_mark = 34567.5f;
 constexpr char archive_signature[] = "serialization::archive";
 // Bytes of a pointer record: the class number, then the object number.
 constexpr std::size_t class_number_bytes = 2;
@@ -31,8 +37,17 @@ constexpr std::size_t pointer_record_bytes = class_number_bytes + 4;
 // What a null pointer is written as: the class number -1.
 const bytes_t null_pointer_tag = {'\xff', '\xff'};
 
-ai::operant_input_energy_level_struct::value_list& long_value_list() {
-    return containers::operant_inputs->element_at(0)->energy_levels.levels.element_at(0)->values;
+ai::operant_input_energy_level_struct::value_list& value_list_of_level(std::int32_t level) {
+    return containers::operant_inputs->element_at(0)->energy_levels.levels.element_at(level)->values;
+}
+
+ai::operant_input_energy_level_struct::value_list& long_value_list() { return value_list_of_level(0); }
+
+// The last window entry of the operant element: its owner-pointer list (empty) is the last list of
+// the first pass.
+ai::operant_window_entry& last_operant_window_entry() {
+    auto& entries = containers::operant_cells->element_at(0)->window_sums;
+    return *entries.element_at(entries.size() - 1);
 }
 
 // The heap's count of bytes in use moves by a few dozen bytes with where aligned blocks happen to
@@ -79,9 +94,11 @@ void write_at(bytes_t& bytes, std::size_t at, T value) {
     std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
-// The long value list is stored as: its count, first (a new item: count 1021, the values, next: a
-// new item with the rest of the values, next: null), then last (a reference to the second item).
+// The long value list is stored as: its segment count 2, first (a new item: count 1021, the
+// values, next: a new item with the rest of the values, next: null), then last (a reference to the
+// second item).
 struct long_list_layout {
+    std::size_t segment_count;    // the list's segment count
     std::size_t first_count;      // the first segment's count
     std::size_t end_of_chain;     // the second item's null `next`
     std::int16_t item_class;      // the class number of the list's items
@@ -91,11 +108,16 @@ struct long_list_layout {
 long_list_layout locate_long_list(const bytes_t& bytes) {
     const std::int32_t capacity = ai::operant_input_energy_level_struct::value_list::capacity;
     const std::size_t first_value = find(bytes, bytes_of(first_value_mark));
+    const std::size_t first_count = find_before(bytes, bytes_of(capacity), first_value);
     const std::size_t end_of_chain = find(bytes, bytes_of(last_value_mark), first_value) + sizeof(float);
     EXPECT_EQ(bytes_t(bytes.begin() + end_of_chain, bytes.begin() + end_of_chain + 2), null_pointer_tag);
     const std::size_t last_pointer = end_of_chain + null_pointer_tag.size();
-    return {find_before(bytes, bytes_of(capacity), first_value), end_of_chain,
-            read_at<std::int16_t>(bytes, last_pointer), read_at<std::uint32_t>(bytes, last_pointer + class_number_bytes)};
+    const auto item_class = read_at<std::int16_t>(bytes, last_pointer);
+    bytes_t header = bytes_of(std::int32_t{2});
+    const bytes_t class_number = bytes_of(item_class);
+    header.insert(header.end(), class_number.begin(), class_number.end());
+    return {find_before(bytes, header, first_count), first_count, end_of_chain, item_class,
+            read_at<std::uint32_t>(bytes, last_pointer + class_number_bytes)};
 }
 
 // A pointer record of the list's item class to object `object`.
@@ -130,6 +152,40 @@ std::function<void(bytes_t&)> set_first_segment_count(std::int32_t count) {
     return [count](bytes_t& bytes) { write_at(bytes, locate_long_list(bytes).first_count, count); };
 }
 
+// The long value list announces one segment: its first item's `next` stores a second.
+void announce_one_segment_less(bytes_t& bytes) { write_at(bytes, locate_long_list(bytes).segment_count, std::int32_t{1}); }
+
+// The last owner-pointer list of the first pass (empty: its segment count, then null `first`,
+// `last` and container) announces one segment more than the bytes after its count could hold, a
+// number whose segment memory a file of this size may take.
+void announce_more_segments_than_the_bytes_left_hold(bytes_t& bytes) {
+    const std::size_t owner_list_bytes = 4 + 3 * null_pointer_tag.size();
+    const std::size_t segment_count = find(bytes, bytes_of(last_owner_list_mark)) - owner_list_bytes;
+    ASSERT_EQ(read_at<std::int32_t>(bytes, segment_count), 0);
+    const std::size_t bytes_left = bytes.size() - segment_count - 4;
+    write_at(bytes, segment_count, static_cast<std::int32_t>(bytes_left / persistence::load_session::least_item_bytes + 1));
+}
+
+// The list after the long value list (one segment of three values) announces two: `first` names the
+// long list's first item, a full one, and the list's own item follows as its `next`. The second
+// pass gets the back link that this chain asks for. Each list's chain and counts are whole; only
+// the item that both take gives the sharing away.
+void share_an_item_between_two_lists(bytes_t& bytes) {
+    const long_list_layout list = locate_long_list(bytes);
+    const bytes_t first_of_long_list = item_pointer(list, list.second_item - 1);
+    // In the second pass the next list's single back link (null) follows the long list's two.
+    const std::size_t long_list_back_link = find(bytes, first_of_long_list, list.end_of_chain + pointer_record_bytes * 2);
+    const std::size_t next_list_back_link = long_list_back_link + pointer_record_bytes;
+    ASSERT_EQ(bytes_t(bytes.begin() + next_list_back_link, bytes.begin() + next_list_back_link + 2), null_pointer_tag);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(next_list_back_link + null_pointer_tag.size()),
+                 first_of_long_list.begin(), first_of_long_list.end());
+    // In the first pass: the segment count, the item's pointer record, its count, the marked value.
+    const std::size_t next_item = find(bytes, bytes_of(next_list_mark)) - 4 - pointer_record_bytes;
+    ASSERT_EQ(read_at<std::int16_t>(bytes, next_item), list.item_class);
+    write_at(bytes, next_item - 4, std::int32_t{2});
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(next_item), first_of_long_list.begin(), first_of_long_list.end());
+}
+
 // The second item's `next` names the first item: the chain runs in a circle.
 void close_the_chain_into_a_circle(bytes_t& bytes) {
     const long_list_layout list = locate_long_list(bytes);
@@ -162,6 +218,8 @@ void claim_a_newer_archive_version(bytes_t& bytes) {
 struct damaged_bytes_case {
     const char* name;
     std::function<void(bytes_t&)> damage;
+    // The rule that refuses the file, where one rule alone must; null where any refusal will do.
+    const char* refusal = nullptr;
 };
 
 const damaged_bytes_case damaged_bytes_cases[] = {
@@ -177,7 +235,12 @@ const damaged_bytes_case damaged_bytes_cases[] = {
     {"a_segment_count_far_above_capacity", set_first_segment_count(0x7fffffff)},
     {"a_negative_segment_count", set_first_segment_count(-1)},
     {"a_chain_closed_into_a_circle", close_the_chain_into_a_circle},
-    {"a_link_to_an_object_not_loaded", link_to_an_object_not_loaded},
+    {"a_segment_count_above_what_the_bytes_left_hold", announce_more_segments_than_the_bytes_left_hold,
+     "a list announces more segments than the file holds"},
+    {"a_chain_one_segment_longer_than_its_count", announce_one_segment_less, "a chain is longer than its segment count"},
+    {"one_item_taken_by_two_lists", share_an_item_between_two_lists, "two links take the same object"},
+    {"a_link_to_an_object_not_loaded", link_to_an_object_not_loaded,
+     "an object is stored where the file may only refer to one"},
     {"a_pointer_naming_the_first_class", name_class_in_last_pointer(0)},
     {"a_pointer_naming_a_class_never_described", name_class_in_last_pointer(0x7000)},
     {"a_newer_archive_version", claim_a_newer_archive_version},
@@ -211,14 +274,20 @@ protected:
     damaged_file_test() {
         long_value_list().element_at(0)->value = first_value_mark;
         long_value_list().element_at(long_value_list().size() - 1)->value = last_value_mark;
+        value_list_of_level(1).element_at(0)->value = next_list_mark;
+        last_operant_window_entry().value_groups.group4.prediction.sum = last_owner_list_mark;
     }
 
-    // Loads `bytes` and expects the load to fail, leaving a fresh network, the lock free, the
-    // thread's allocation mode as it was and the heap as it was.
-    void expect_fresh_network_after_loading(const bytes_t& bytes) {
+    // Loads `bytes` and expects the load to fail (for `refusal`, unless null), leaving a fresh
+    // network, the lock free, the thread's allocation mode as it was and the heap as it was.
+    void expect_fresh_network_after_loading(const bytes_t& bytes, const char* refusal = nullptr) {
         // The same load once first, so that what the run time keeps after its first use is not counted.
-        ASSERT_FALSE(persistence::load_network_from_bytes(net, bytes));
-        const std::size_t heap_before = heap_bytes_in_use();
+        std::string refused_for;
+        ASSERT_FALSE(persistence::load_network_from_bytes(net, bytes, refused_for));
+        if (refusal != nullptr) {
+            EXPECT_EQ(refused_for, refusal);
+        }
+        [[maybe_unused]] const std::size_t heap_before = heap_bytes_in_use();
 
         EXPECT_FALSE(persistence::load_network_from_bytes(net, bytes));
 
@@ -241,7 +310,7 @@ class damaged_bytes : public damaged_file_test, public testing::WithParamInterfa
 TEST_P(damaged_bytes, load_as_a_fresh_network) {
     bytes_t bytes = persistence_test::saved_bytes(net);
     GetParam().damage(bytes);
-    expect_fresh_network_after_loading(bytes);
+    expect_fresh_network_after_loading(bytes, GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(file_damage, damaged_bytes, testing::ValuesIn(damaged_bytes_cases),
@@ -259,6 +328,32 @@ TEST_P(damaged_network, loads_as_a_fresh_network) {
 }
 
 INSTANTIATE_TEST_SUITE_P(record_damage, damaged_network, testing::ValuesIn(damaged_network_cases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A file forged around one very long list (see forged_network_files.h), and the rule that refuses
+// it when one rule alone must.
+struct forged_file_case {
+    const char* name;
+    std::function<bytes_t(ai::PC&)> forge;
+    const char* refusal = nullptr;
+};
+
+const char* const too_much_segment_memory = "a list announces more segment memory than a file of this size may take";
+
+const forged_file_case forged_file_cases[] = {
+    {"an_owner_pointer_list_of_10000_segments",
+     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 10000); }, too_much_segment_memory},
+    {"an_owner_pointer_list_of_100000_segments",
+     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 100000); }, too_much_segment_memory},
+    {"a_classifier_list_of_10000_segments",
+     [](ai::PC& network) { return persistence_test::forged_classifier_list_file(network, 10000); }},
+};
+
+class forged_file : public damaged_file_test, public testing::WithParamInterface<forged_file_case> {};
+
+TEST_P(forged_file, loads_as_a_fresh_network) { expect_fresh_network_after_loading(GetParam().forge(net), GetParam().refusal); }
+
+INSTANTIATE_TEST_SUITE_P(long_lists, forged_file, testing::ValuesIn(forged_file_cases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(damaged_file_test, the_undamaged_file_loads) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "learned_network.h"
@@ -8,6 +9,7 @@
 #include "memory/block_pool.h"
 #include "persistence/network_stream.h"
 #include "saved_bytes.h"
+#include "scratch_directory.h"
 #include "tests/network_object/controller_drive.h"
 
 namespace {
@@ -40,3 +42,20 @@ TEST(network_file_round_trip_of_a_driven_network, loads_and_saves_to_the_bytes_i
     ASSERT_TRUE(persistence::load_network_from_bytes(*drive.net, bytes));
     EXPECT_EQ(persistence_test::saved_bytes(*drive.net), bytes);
 }
+
+// The network files of the fuzz corpus that this program saved, from a fresh network to one with
+// lists longer than a segment: each loads and saves to the bytes it was loaded from.
+class network_file_round_trip_of_the_fuzz_corpus : public testing::TestWithParam<const char*> {};
+
+TEST_P(network_file_round_trip_of_the_fuzz_corpus, loads_and_saves_to_the_bytes_it_was_loaded_from) {
+    persistence::install_network_file_bodies();
+    ai::operant_network net;
+    const std::vector<char> bytes = persistence_test::file_contents(std::string(NETWORK_FILE_FUZZ_CORPUS) + "/" + GetParam());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(persistence::load_network_from_bytes(net, bytes));
+    EXPECT_EQ(persistence_test::saved_bytes(net), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(saved_networks, network_file_round_trip_of_the_fuzz_corpus,
+                         testing::Values("fresh_network", "network_after_400_steps", "network_with_lists_longer_than_a_segment"),
+                         [](const auto& row) { return std::string(row.param); });

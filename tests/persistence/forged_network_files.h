@@ -1,0 +1,36 @@
+#pragma once
+// Test support: network files forged byte by byte around one very long list, as a file written by
+// hand could hold one. Each is a file that this program saved, with one list's chain of items
+// repeated in the first pass: past its first segment every segment costs a few bytes of file (its
+// item's pointer record, its count and, for classifiers, empty arrays) while it asks the load for a
+// whole segment item of memory. The second pass stays that of the three-segment list the file was
+// saved with, so every forged file is damaged, however long its chain: a load must leave a fresh
+// network.
+// The long list is the last list of the first pass, so that no object the file makes after it needs
+// another number.
+
+#include <cstdint>
+#include <vector>
+
+#include "network/pipeline_coordinates.h"
+
+namespace persistence_test {
+
+// A fresh network's file (three input elements, one output cell, one operant element) whose
+// last owner-pointer list (that of the operant element's last window entry) announces `segments`
+// full segments; past the first, each segment takes 10 bytes. REQUIRES: segments >= 3; `network`
+// holds the containers, which it leaves empty.
+std::vector<char> forged_owner_list_file(ai::PC& network, std::int32_t segments);
+
+// A file of three input elements, one output cell and no operant element whose last classifier list
+// (the input-side list of the last splitter of the association array) announces `segments` full
+// segments; past the first, each classifier stores empty arrays (32 bytes). REQUIRES: segments >= 3;
+// `network` holds the containers, which it leaves empty.
+std::vector<char> forged_classifier_list_file(ai::PC& network, std::int32_t segments);
+
+// The segments that the containers hold now in the two lists these files make long: 0 in a
+// network that the server made fresh and stepped (it has one output cell, so the association
+// array's last splitter never learns).
+std::int32_t segments_of_the_forged_lists();
+
+}  // namespace persistence_test
