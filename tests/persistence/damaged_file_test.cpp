@@ -21,6 +21,8 @@
 namespace {
 
 using persistence_test::containers;
+using persistence_test::read_at;
+using persistence_test::write_at;
 using bytes_t = std::vector<char>;
 
 // Marks in the learned network's first long value list, in the list after it (the next level's
@@ -80,18 +82,6 @@ std::size_t find_before(const bytes_t& bytes, const bytes_t& pattern, std::size_
     const auto found = std::find_end(bytes.begin(), end, pattern.begin(), pattern.end());
     EXPECT_NE(found, end);
     return static_cast<std::size_t>(found - bytes.begin());
-}
-
-template <class T>
-T read_at(const bytes_t& bytes, std::size_t at) {
-    T value;
-    std::memcpy(&value, bytes.data() + at, sizeof(T));
-    return value;
-}
-
-template <class T>
-void write_at(bytes_t& bytes, std::size_t at, T value) {
-    std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
 // The long value list is stored as: its segment count 2, first (a new item: count 1021, the

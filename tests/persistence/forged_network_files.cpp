@@ -33,13 +33,6 @@ constexpr float second_segment_mark = 24680.5f;
 constexpr float third_segment_mark = 13579.5f;
 
 template <class T>
-T read_at(const bytes_t& bytes, std::size_t at) {
-    T value;
-    std::memcpy(&value, bytes.data() + at, sizeof(T));
-    return value;
-}
-
-template <class T>
 void append(bytes_t& bytes, T value) {
     const std::size_t at = bytes.size();
     bytes.resize(at + sizeof(T));

@@ -1,6 +1,8 @@
 #pragma once
 // Test support: the network as its file holds it, as bytes in memory.
 
+#include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -15,6 +17,18 @@ inline std::vector<char> saved_bytes(ai::PC& network) {
     std::ostream stream(&sink);
     persistence::save_network_to_stream(network, stream);
     return sink.bytes();
+}
+
+// A value of type T read from, or written over, the file's bytes at offset `at`.
+template <class T>
+T read_at(const std::vector<char>& bytes, std::size_t at) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+}
+template <class T>
+void write_at(std::vector<char>& bytes, std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
 }  // namespace persistence_test
