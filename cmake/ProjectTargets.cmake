@@ -37,6 +37,26 @@ function(define_project_test_main)
   endif()
 endfunction()
 
+# Every test executable whose cases carry the "threaded" label, and what they start: the
+# ThreadSanitizer build builds only this target and runs only those cases (ctest -L threaded).
+add_custom_target(threaded_tests)
+
+# discover_project_tests(<target> <gtest_discover_tests options>... [PROPERTIES <properties>...])
+# gtest_discover_tests, and when PROPERTIES label the cases "threaded", the executable joins
+# threaded_tests: a case with the label is never left unbuilt there (ctest would skip it unseen).
+function(discover_project_tests name)
+  gtest_discover_tests(${name} ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  list(FIND ARG_PROPERTIES LABELS labels_at)
+  if(labels_at GREATER_EQUAL 0)
+    math(EXPR labels_at "${labels_at} + 1")
+    list(GET ARG_PROPERTIES ${labels_at} labels)
+    if("threaded" IN_LIST labels)
+      add_dependencies(threaded_tests ${name})
+    endif()
+  endif()
+endfunction()
+
 # add_layer_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...])
 # A GoogleTest executable whose cases CTest discovers when the tests run. LABELS tag every case:
 # "threaded" marks an executable whose cases start threads, share a lock between threads or processes,
@@ -49,7 +69,7 @@ function(add_layer_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ${properties})
+  discover_project_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         PROPERTIES ${properties})
 endfunction()
