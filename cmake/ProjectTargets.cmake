@@ -21,19 +21,38 @@ function(link_executable_essentials target)
   endif()
 endfunction()
 
+# ccache leaves every compile that reads a precompiled header uncached unless it may ignore the
+# macros and time stamps such a header holds; no source of the project reads __DATE__ or __TIME__.
+function(cache_precompiled_header_compiles target)
+  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+  if(launcher MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${launcher}")
+  endif()
+endfunction()
+
 # add_project_executable(<name> SOURCES <files>... [LIBS <targets>...])
+# An executable that links the test main reads the test framework's header precompiled there.
 function(add_project_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   link_executable_essentials(${name})
+  if(project_test_main IN_LIST ARG_LIBS)
+    target_precompile_headers(${name} REUSE_FROM project_test_main)
+    cache_precompiled_header_compiles(${name})
+  endif()
 endfunction()
 
 # The main of every test executable, which starts the memory manager first, as the program's does.
+# The test framework's header is compiled here once for all of them: it is most of what a short
+# test file's compile has to read.
 function(define_project_test_main)
   if(NOT TARGET project_test_main)
     add_library(project_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
     target_link_libraries(project_test_main PUBLIC memory GTest::gtest)
+    target_precompile_headers(project_test_main PRIVATE <gtest/gtest.h>)
+    cache_precompiled_header_compiles(project_test_main)
   endif()
 endfunction()
 
