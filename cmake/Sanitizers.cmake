@@ -32,6 +32,9 @@ endif()
 
 if(melvaris_sanitizers)
   add_compile_options(-fsanitize=${melvaris_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Line tables are all a report's stack trace needs for its file:line, and the full debug
+  # information would only make these builds slower.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=${melvaris_sanitizers})
   add_library(sanitizer_report_policy OBJECT ${PROJECT_SOURCE_DIR}/sanitizers/report_policy.cpp)
 endif()
