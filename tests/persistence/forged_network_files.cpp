@@ -195,7 +195,7 @@ bytes_t forged_classifier_list_file(ai::PC& network, std::int32_t segments) {
     // comes after the chain's.
     const std::size_t container_object = chain.after_last + (forged.size() - saved.size()) + class_number_bytes + preamble_bytes;
     const auto shifted = read_at<std::uint32_t>(forged, container_object) + static_cast<std::uint32_t>(segments - template_segments);
-    std::memcpy(forged.data() + container_object, &shifted, sizeof(shifted));
+    write_at(forged, container_object, shifted);
     return forged;
 }
 

@@ -82,11 +82,7 @@ protected:
                                         bytes.begin());
     }
 
-    std::int32_t int_at(std::size_t place) const {
-        std::int32_t value = 0;
-        std::memcpy(&value, bytes.data() + place, field_bytes);
-        return value;
-    }
+    std::int32_t int_at(std::size_t place) const { return persistence_test::read_at<std::int32_t>(bytes, place); }
 
     // `fields` stand one directly behind the other, in this order.
     void expect_adjacent(const std::vector<mark>& fields, const char* what) const {
