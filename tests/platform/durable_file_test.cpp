@@ -219,8 +219,8 @@ TEST_F(durableFile, AReplaceRemovesTheLeftoversOfEndedSavesAndNothingElse) {
   } cases[] = {
       {"an ended save's file is removed", "network.dat.tmp-Ab3dE9",
        [](const std::string& path) { writeFile(path, std::string(4096, 'p')); }, true},
-      {"an ended save's empty file is removed", "network.dat.tmp-000000", [](const std::string& path) { writeFile(path, ""); },
-       true},
+      {"an ended save's empty file is removed", "network.dat.tmp-000000",
+       [](const std::string& path) { writeFile(path, ""); }, true},
       {"a link stays and its target is untouched", "network.dat.tmp-L1nkTo",
        [&](const std::string& path) { std::filesystem::create_symlink(victim, path); }, false},
       {"a dangling link stays", "network.dat.tmp-Dangle",
