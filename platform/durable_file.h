@@ -4,8 +4,10 @@
 // target holds either its old content or the whole new content, never a part, whatever fails and
 // whenever the system stops. The temporary file is always newly made under a name that nothing
 // held, `path` + ".tmp-" and six random letters or digits: no planted link is followed and no
-// other saver shares it. A process that ends in mid-save leaves that file behind; none is removed
-// later, since no save can tell another's leftover from a file that a live saver is writing.
+// other saver shares it. It takes the permission bits of the file it replaces. A save holds a lock
+// on its temporary file until the file is renamed or removed; the system drops that lock when the
+// saving process ends, however it ends, so each replace removes the temporary files of `path` that
+// ended saves left behind and leaves those of live saves alone, whichever process runs them.
 
 #include <cstddef>
 #include <string>
@@ -22,8 +24,10 @@ enum class replace_outcome {
     replaced_not_known_durable,
 };
 
-// Makes `path` hold exactly the `size` bytes at `bytes`. Every outcome but `replaced` leaves its
-// cause in last_error().
+// Makes `path` hold exactly the `size` bytes at `bytes`, with the permission bits of the file it
+// replaces (a new file gets 0666 less the umask). First removes the temporary files of `path` that
+// ended saves left; one that cannot be removed stays for the next replace. Every outcome but
+// `replaced` leaves its cause in last_error().
 replace_outcome replace_file_durably(const std::string& path, const char* bytes, std::size_t size);
 
 // The system calls under replace_file_durably, in the system's own terms: a descriptor, a count or
@@ -31,6 +35,9 @@ replace_outcome replace_file_durably(const std::string& path, const char* bytes,
 // steps and make any one of them fail.
 struct durable_file_calls {
     int (*open)(const char* path, int flags, unsigned mode);
+    // Takes the temporary file's lock without waiting.
+    int (*lock)(int file);
+    int (*set_mode)(int file, unsigned mode);
     long (*write)(int file, const char* bytes, std::size_t size);
     int (*flush)(int file);
     int (*close)(int file);

@@ -32,9 +32,10 @@ void endConnection(receiveBuffer& incoming, platform::socket_handle socket) {
   platform::socket_shutdown(socket);
 }
 
-// Reports a frame that the library itself refuses and ends the connection.
-bool rejectFrame(receiveBuffer& incoming, platform::socket_handle socket, const std::string& fixedText) {
-  myException(0, fixedText + wsaErrorTextFor(wsaCall::recv, 0)).report();
+// Reports a frame that the library itself refuses, with what was wrong with it, and ends the
+// connection. No call failed, so the code is 0, the library's mark for a fault it found itself.
+bool rejectFrame(receiveBuffer& incoming, platform::socket_handle socket, const std::string& cause) {
+  myException(0, cause + "; the connection is closed").report();
   endConnection(incoming, socket);
   return false;
 }
@@ -53,15 +54,14 @@ bool readFailed(receiveBuffer& incoming, platform::socket_handle socket, int rec
 bool readHeader(receiveBuffer& incoming, platform::socket_handle socket, myMessageHeader& header) {
   const int sizeRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.header_size), headerSizeBytes);
   if (sizeRead != headerSizeBytes) return readFailed(incoming, socket, sizeRead);
-  if (static_cast<std::uint32_t>(header.header_size) < static_cast<std::uint32_t>(messageHeaderBytes)) {
-    return rejectFrame(incoming, socket, "received header smaller than expected (less than 12 bytes):\n");
-  }
-  if (header.header_size < messageHeaderBytes) {
-    return rejectFrame(incoming, socket, "received header smaller than expected (less than 4 bytes):\n");
-  }
-  if (header.header_size > largestMessageHeaderBytes) {
-    return rejectFrame(incoming, socket, "received header larger than expected (more than " +
-                                   std::to_string(largestMessageHeaderBytes) + " bytes):\n");
+  // Read unsigned, as the byte count it stands for: a negative field is a huge count.
+  const std::uint32_t headerSize = static_cast<std::uint32_t>(header.header_size);
+  if (headerSize < static_cast<std::uint32_t>(messageHeaderBytes) ||
+      headerSize > static_cast<std::uint32_t>(largestMessageHeaderBytes)) {
+    return rejectFrame(incoming, socket,
+                       "received a frame whose header size field says " + std::to_string(headerSize) +
+                           " bytes; a header has " + std::to_string(messageHeaderBytes) + " to " +
+                           std::to_string(largestMessageHeaderBytes) + " bytes");
   }
   const int restRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.cmd_id), headerRestBytes);
   if (restRead != headerRestBytes) return readFailed(incoming, socket, restRead);
@@ -78,11 +78,15 @@ bool readData(receiveBuffer& incoming, platform::socket_handle socket, frame& re
     return true;
   }
   if (length > largestMessageDataBytes) {
-    return rejectFrame(incoming, socket, "received data larger than expected (more than " +
-                                   std::to_string(largestMessageDataBytes) + " bytes):\n");
+    return rejectFrame(incoming, socket,
+                       "received a frame whose data length field says " + std::to_string(length) +
+                           " bytes; a frame carries at most " + std::to_string(largestMessageDataBytes) + " bytes");
   }
   received.data.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-  if (!received.data) return rejectFrame(incoming, socket, "no memory for the received data:\n");
+  if (!received.data) {
+    return rejectFrame(incoming, socket,
+                       "no memory for the " + std::to_string(length) + " data bytes of a received frame");
+  }
   const int dataRead = incoming.readExactly(socket, received.data.get(), length);
   if (dataRead != length) return readFailed(incoming, socket, dataRead);
   return true;

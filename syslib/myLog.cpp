@@ -39,7 +39,7 @@ myLog::myLog(const std::string& name) : level(defaultLevel), startTime(now()) { 
 myLog::myLog(const std::string& name, int logLevel) : level(logLevel), startTime(now()) { open(name); }
 
 myLog::~myLog() {
-  if (level < levelOff) {
+  if (!silent()) {
     clear();
     *this << std::endl;
     writeHeader(true);
@@ -61,9 +61,10 @@ void myLog::openFile(const std::string& name, std::ios_base::openmode mode) {
   std::ofstream::open(name, mode | std::ios_base::out);
   if (bad() || fail()) {
     reportOpenFailure(name);
-    level = levelOff;
+    openFailed = true;
     return;
   }
+  openFailed = false;
   fileName = name;
   writeHeader(false);
 }
@@ -85,7 +86,7 @@ void myLog::getDateTime(char* text, bool forFileName) {
 }
 
 void myLog::writeHeader(bool withExecutionTime) {
-  if (level >= levelOff) return;
+  if (silent()) return;
   clear();
   char dateLine[dateTimeCapacity];
   getDateTime(dateLine, false);
@@ -93,6 +94,8 @@ void myLog::writeHeader(bool withExecutionTime) {
   *this << std::endl;
   if (withExecutionTime) *this << executionTime() << std::endl;
 }
+
+bool myLog::silent() const { return level >= levelOff || openFailed; }
 
 void myLog::elapsed(int& minutes, int& seconds) {
   const std::int64_t total = now() - startTime;

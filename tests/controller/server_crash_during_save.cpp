@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,6 +106,9 @@ class serverCrashDuringSave : public testing::Test {
 };
 
 TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
+  const std::filesystem::path leftover =
+      std::filesystem::path(directory) / (std::string(unfinishedSavePrefix) + "K1lled");
+  std::ofstream(leftover) << "the part of a network that a killed save wrote";
   {
     std::unique_ptr<serverProcess> server;
     simulatorStandIn simulator;
@@ -114,6 +118,7 @@ TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
     ASSERT_EQ(server->end(), "");
   }
   ASSERT_TRUE(loadsAsAWholeNetwork(networkPath())) << "the first save does not load";
+  EXPECT_FALSE(std::filesystem::exists(leftover)) << "a save left the file of an ended save beside the network file";
   std::mt19937 random(killSeed);
   std::uniform_int_distribution<int> killDelayMs(0, latestKillMs);
   std::uniform_int_distribution<int> delayIntoAWriteUs(0, latestKillIntoAWriteUs);
@@ -136,8 +141,8 @@ TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
     saveUntilKilled(simulator);
     killer.join();
     ASSERT_EQ(server->end(), "");
-    // A killed save leaves its file, which no later save removes; the next lookout must see only
-    // a write of the next server.
+    // A killed save leaves its file, which the next save removes; the next lookout must see only
+    // a write of the next server, so the test removes it before that server starts.
     const std::vector<std::filesystem::path> unfinished = unfinishedSaves();
     ASSERT_LE(unfinished.size(), 1u) << "one server saves one file at a time";
     if (!unfinished.empty() && std::filesystem::remove(unfinished.front())) ++killsDuringAWrite;

@@ -1,5 +1,6 @@
 // The server binary started where its logs cannot be opened: each log says so on the console and
-// stays off, and the server serves the simulator and stops on a console event as usual.
+// stays off, the test-series log opens on its own when only the default log cannot, and the server
+// serves the simulator and stops on a console event as usual.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -70,6 +71,8 @@ void takeEveryName(const std::filesystem::path& directory) {
   takeTestSeriesNames(directory);
 }
 
+void takeTheDefaultLogsName(const std::filesystem::path& directory) { takeByDirectories(directory, {defaultLogName}); }
+
 void takeEveryNameButTheDefaultLogs(const std::filesystem::path& directory) {
   takeByDirectories(directory, {dataLogName, serverLogName});
   takeTestSeriesNames(directory);
@@ -81,8 +84,8 @@ void makeUnwritable(const std::filesystem::path& directory) {
   std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 }
 
-// The names of the console's log error lines, in order; a test-series name that the test took is
-// given as anyTestSeriesName.
+// The names of the console's log error lines, in order; a test-series name that the test took, or
+// that names no file, is given as anyTestSeriesName.
 std::vector<std::string> failedLogNames(const std::string& console, const std::filesystem::path& directory) {
   std::vector<std::string> names;
   std::istringstream lines(console);
@@ -92,7 +95,9 @@ std::vector<std::string> failedLogNames(const std::string& console, const std::f
     EXPECT_GE(line.size(), errorLineStart.size() + errorLineEnd.size()) << line;
     EXPECT_EQ(line.substr(line.size() - std::min(line.size(), errorLineEnd.size())), errorLineEnd) << line;
     std::string name = line.substr(errorLineStart.size(), line.size() - errorLineStart.size() - errorLineEnd.size());
-    const bool takenTestSeries = name.rfind("testseries ", 0) == 0 && std::filesystem::is_directory(directory / name);
+    const std::filesystem::file_status status = std::filesystem::status(directory / name);
+    const bool takenTestSeries = name.rfind("testseries ", 0) == 0 && (std::filesystem::is_directory(status) ||
+                                                                       !std::filesystem::exists(status));
     names.push_back(takenTestSeries ? anyTestSeriesName : name);
   }
   return names;
@@ -104,10 +109,23 @@ int velocitiesSet(const simulatorStandIn::exchange& step) {
   return set;
 }
 
+// The rows of the test-series file that the server wrote, or -1 when it wrote none.
+int testSeriesRows(const std::filesystem::path& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename().string().rfind("testseries ", 0) != 0 || !entry.is_regular_file()) continue;
+    std::ifstream file(entry.path());
+    int rows = 0;
+    for (std::string line; std::getline(file, line);) rows += line.find('\t') != std::string::npos ? 1 : 0;
+    return rows;
+  }
+  return -1;
+}
+
 struct unopenableLogsCase {
   const char* name;
   void (*prepare)(const std::filesystem::path& directory);
   std::vector<std::string> failedLogs;
+  int testSeriesRows;
   // The case rests on file permissions, which root passes by.
   bool madeByPermissions;
 };
@@ -148,20 +166,23 @@ TEST_P(serverWithUnopenableLogs, EachLogSaysSoAndTheServerServesAndStopsAsUsual)
 
   EXPECT_EQ(server.end(), "");
   EXPECT_EQ(failedLogNames(server.fileText("console.txt"), directory), GetParam().failedLogs);
+  EXPECT_EQ(testSeriesRows(directory), GetParam().testSeriesRows);
   EXPECT_EQ(server.sanitizerReport(), "");
 }
 
-// The test-series log is first opened on the default name; when that fails it stays off, and its
-// own name is never tried.
+// The test-series log is first opened on the default name, then on its own name whether or not
+// that worked.
 INSTANTIATE_TEST_SUITE_P(
     TakenNames, serverWithUnopenableLogs,
     testing::Values(
         unopenableLogsCase{"EveryLogsNameTakenByADirectory", takeEveryName,
-                           {dataLogName, serverLogName, defaultLogName}, false},
+                           {dataLogName, serverLogName, defaultLogName, anyTestSeriesName}, -1, false},
         unopenableLogsCase{"TheTestSeriesNameTakenWhileTheDefaultLogOpens", takeEveryNameButTheDefaultLogs,
-                           {dataLogName, serverLogName, anyTestSeriesName}, false},
+                           {dataLogName, serverLogName, anyTestSeriesName}, -1, false},
+        unopenableLogsCase{"OnlyTheDefaultLogsNameTakenTheTestSeriesKeepsEveryRow", takeTheDefaultLogsName,
+                           {defaultLogName}, stepsServed, false},
         unopenableLogsCase{"ADirectoryTheServerCannotWrite", makeUnwritable,
-                           {dataLogName, serverLogName, defaultLogName}, true}),
+                           {dataLogName, serverLogName, defaultLogName, anyTestSeriesName}, -1, true}),
     [](const testing::TestParamInfo<unopenableLogsCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

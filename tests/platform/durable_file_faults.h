@@ -4,6 +4,8 @@
 // One recorder at a time, used by one thread.
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +23,8 @@ namespace platform_test {
 // The steps by the names that the recorder writes down.
 namespace step {
 constexpr const char* create = "create";
+constexpr const char* lock = "lock";
+constexpr const char* setMode = "set mode";
 constexpr const char* write = "write";
 constexpr const char* flushFile = "flush file";
 constexpr const char* closeFile = "close file";
@@ -33,7 +37,8 @@ constexpr const char* closeDirectory = "close directory";
 
 class durableStepsRecorded {
  public:
-  durableStepsRecorded() : previous(platform::replace_durable_file_calls({open, write, flush, close, rename, remove})) {
+  durableStepsRecorded()
+      : previous(platform::replace_durable_file_calls({open, lock, setMode, write, flush, close, rename, remove})) {
     active() = this;
   }
   ~durableStepsRecorded() {
@@ -85,6 +90,14 @@ class durableStepsRecorded {
     const int file = ::open(path, flags, static_cast<mode_t>(mode));
     if (file >= 0 && directory) self.directories.insert(file);
     return file;
+  }
+  static int lock(int file) {
+    if (failsNow(step::lock)) return -1;
+    return ::flock(file, LOCK_EX | LOCK_NB);
+  }
+  static int setMode(int file, unsigned mode) {
+    if (failsNow(step::setMode)) return -1;
+    return ::fchmod(file, static_cast<mode_t>(mode));
   }
   static long write(int file, const char* bytes, std::size_t size) {
     if (failsNow(step::write)) return -1;

@@ -83,15 +83,32 @@ TEST(receiveMessage, HandsOnWholeFramesAndEndsOnAnythingElse) {
   }
 }
 
-TEST(receiveMessage, ReportsARefusedFrameWithItsTextAndCodeZero) {
-  socketPair connection;
-  writeAll(connection.sender->getSocketId(), frameBytes(8, 15, 0));
-  myMessage message;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(myTcpSocket::receiveMessage(*connection.receiver, message), connectionClosed);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Error detect: \n\t\t==> error code: 0\n\t\t==> error message: "
-            "received header smaller than expected (less than 12 bytes):\nunknown problems!\n");
+TEST(receiveMessage, ReportsARefusedFrameWithWhatWasWrongWithIt) {
+  const struct {
+    const char* behaviour;
+    std::string stream;
+    std::string cause;
+  } cases[] = {
+      {"a header below 12 bytes", frameBytes(8, 15, 0),
+       "received a frame whose header size field says 8 bytes; a header has 12 to 64 bytes"},
+      {"a header size field of 2^31 or more", frameBytes(INT32_MIN, 15, 0),
+       "received a frame whose header size field says 2147483648 bytes; a header has 12 to 64 bytes"},
+      {"a header above the bound", frameBytes(65, 15, 0),
+       "received a frame whose header size field says 65 bytes; a header has 12 to 64 bytes"},
+      {"data above the bound", frameBytes(12, 15, largestMessageDataBytes + 1),
+       "received a frame whose data length field says 1048577 bytes; a frame carries at most 1048576 bytes"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    socketPair connection;
+    writeAll(connection.sender->getSocketId(), row.stream);
+    myMessage message;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(myTcpSocket::receiveMessage(*connection.receiver, message), connectionClosed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error detect: \n\t\t==> error code: 0\n\t\t==> error message: " + row.cause +
+                  "; the connection is closed\n");
+  }
 }
 
 // Bytes read ahead with a refused frame would form a frame of their own: none is ever handed on.

@@ -84,18 +84,37 @@ TEST_F(myLogTest, ALogThatIsOffOrCannotOpenWritesNothingAtAll) {
   {
     myLog off("off.log", myLog::levelOff);
     off << "dropped" << std::endl;
+    off.openAppend("later.log");
   }
   EXPECT_FALSE(std::filesystem::exists("off.log"));
+  EXPECT_FALSE(std::filesystem::exists("later.log")) << "a log made off opened a later file";
 
   testing::internal::CaptureStdout();
   {
     myLog missing("no_such_directory/server.log");
     missing << "dropped" << std::endl;
-    missing.open("reachable.log");
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ERROR: Log file no_such_directory/server.log could not be opened for write access.\n");
-  EXPECT_FALSE(std::filesystem::exists("reachable.log"));
+}
+
+// The test-series log is made on the default name and then opened on its own: the first failing
+// does not cost the second its rows, and each failure names its own file.
+TEST_F(myLogTest, AFailedOpenNeitherKeepsALaterOneFromItsFileNorLetsItsWritesThrough) {
+  std::filesystem::create_directory("syslog.log");
+  testing::internal::CaptureStdout();
+  {
+    myLog series;
+    series << "dropped" << std::endl;
+    series.openAppend("series.txt");
+    series << "row" << std::endl;
+    series.openAppend("no_such_directory/series.txt");
+    series << "dropped as well" << std::endl;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: Log file syslog.log could not be opened for write access.\n"
+            "ERROR: Log file no_such_directory/series.txt could not be opened for write access.\n");
+  EXPECT_EQ(contentOf("series.txt"), "DATE: 03/07/26 - 09:05:03                    series.txt\n\nrow\n");
 }
 
 TEST_F(myLogTest, DateTimeForAFileNameAndExecutionTimes) {
