@@ -22,7 +22,7 @@ void operant_association_dispatch(association_array& array, std::int32_t mode, b
 
 // The learning walk with folds in `mode` (the learning pass passes 2), and after the folds of
 // every pair the unclaimed-entry statistics of the splitter's operant-side and input-side lists.
-// REQUIRES: the containers exist and every classifier has a target.
+// REQUIRES: the containers exist.
 void operant_association_pass(association_array& array, std::int32_t mode);
 
 }  // namespace ai

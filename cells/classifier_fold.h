@@ -3,7 +3,8 @@
 // merges its class value (share 1 − d) and, while dual values are on, its dual value (share d)
 // into the entry accumulator that the pass's mode selects; in the learning mode the slot then
 // descends into the entry's statistics. Slots are finished one by one in slot order, and the
-// order of merges is part of the result. The classifier itself is not changed.
+// order of merges is part of the result. The classifier itself is not changed. A classifier
+// without a target folds nothing: it has nowhere to fold into.
 
 #include <cstdint>
 #include <type_traits>
@@ -74,10 +75,13 @@ private:
     cell_value folded_;
 };
 
-// Folds `classifier` into its target over the active slots. REQUIRES: the classifier has a target.
+// Folds `classifier` into its target over the active slots; nothing without a target.
 template <class Classifier>
 void fold_active_slots(const Classifier& classifier, std::int32_t mode,
                        const active_slots<Classifier::class_count_n>& active) {
+    if (classifier.target_entry == nullptr) {
+        return;
+    }
     cell_value* accumulator = mode_accumulator(*classifier.target_entry, mode);
     if (accumulator == nullptr) {
         return;
@@ -91,12 +95,17 @@ void fold_active_slots(const Classifier& classifier, std::int32_t mode,
 
 // Folds two classifiers with different targets side by side. Each target receives exactly the
 // merges, in the order, that folding one classifier after the other gives; the two chains of
-// dependent divisions overlap instead of waiting for each other. REQUIRES: both have targets,
-// and the targets differ.
+// dependent divisions overlap instead of waiting for each other. One without a target leaves the
+// other to fold alone. REQUIRES: the targets differ.
 template <class First, class Second, int N>
 void fold_active_slots_side_by_side(const First& first, const Second& second, std::int32_t mode,
                                     const active_slots<N>& active) {
     static_assert(First::class_count_n == N && Second::class_count_n == N, "one weight per class");
+    if (first.target_entry == nullptr || second.target_entry == nullptr) {
+        fold_active_slots(first, mode, active);
+        fold_active_slots(second, mode, active);
+        return;
+    }
     cell_value* first_accumulator = mode_accumulator(*first.target_entry, mode);
     cell_value* second_accumulator = mode_accumulator(*second.target_entry, mode);
     if (first_accumulator == nullptr || second_accumulator == nullptr) {
@@ -113,7 +122,7 @@ void fold_active_slots_side_by_side(const First& first, const Second& second, st
 }
 
 // Folds `classifier` into its target with one weight per class; a weight that is not above 0
-// (0, negative, NaN) skips its slot. REQUIRES: the classifier has a target.
+// (0, negative, NaN) skips its slot.
 template <class Classifier>
 void fold_into_target(const Classifier& classifier, std::int32_t mode,
                       const weights_A<Classifier::class_count_n>& weights) {

@@ -13,6 +13,7 @@ namespace ai {
 // The classifier learns from its target: the class values in the form the settings choose, and with
 // dual values on, the dual values in the plain form and every split factor halfway (by the mean-weight
 // factor) toward its slot's weight, whatever that weight. `active` holds the active slots of `weights`.
+// REQUIRES: the classifier has a target.
 template <class Classifier, int N>
 void learn_classifier(Classifier& classifier, const weights_A<N>& weights, const active_slots<N>& active) {
     static_assert(Classifier::class_count_n == N, "one weight per class");

@@ -10,7 +10,7 @@ namespace ai {
 // For every pair of active delay-line vectors of line i, the addressed splitter's operant-side and
 // then input-side list learn over line i with the pair's weight block, each creating classifiers
 // (under the network lock) for the line's unclaimed window entries that hold a value.
-// REQUIRES: the containers exist and every classifier has a target.
+// REQUIRES: the containers exist.
 void operant_classifier_learning_pass(association_array& array);
 
 }  // namespace ai

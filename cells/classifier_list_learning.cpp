@@ -20,8 +20,10 @@ void learn_classifiers_of_line(ClassifierList& list, ElementList& elements, cons
     });
     const active_slots<N> active(weights);
     list.for_each_element([&](auto& classifier) {
-        learn_classifier(classifier, weights, active);
-        classifier.target_entry->prediction_flag = 1;
+        if (classifier.target_entry != nullptr) {
+            learn_classifier(classifier, weights, active);
+            classifier.target_entry->prediction_flag = 1;
+        }
     });
     elements.for_each_element([&](auto& element) {
         auto* entry = window_entry_of(element, line);

@@ -4,7 +4,8 @@
 // one line index i: entry i of an operant element (an entry's or splitter's first list) or of an input
 // element (its second list). Learning a list over line i:
 //   1. every element's entry i is unmarked;
-//   2. every classifier learns from its target with the weights, and marks it;
+//   2. every classifier learns from its target with the weights, and marks it (one without a
+//      target learns nothing);
 //   3. for every element whose entry i is unmarked and holds a value, a classifier is created for it
 //      (under the network lock) and learns at once with the same weights.
 // Afterwards every entry i with a value is the target of a classifier of the list.

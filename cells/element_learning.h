@@ -11,7 +11,7 @@ namespace ai {
 // lines (when last seeded elsewhere); then on every line, entry by entry, every active entry (a lane
 // whose bits are not all zero) learns its operant-side and then its input-side classifier list with
 // a copy of its vector, creating classifiers for the line's unclaimed window entries.
-// REQUIRES: the containers exist and every classifier has a target.
+// REQUIRES: the containers exist.
 void learn_output_element(output_cell& cell);
 
 // Output selection of an input element: `reference` classed into its 8 classes (the winner and the

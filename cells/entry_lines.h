@@ -30,7 +30,7 @@ void prepare_input_element_learning(input_element& element);
 // from the delay lines; then on every line every entry folds its classifiers into their targets'
 // learning sums and statistics, after which the two lists of every active entry give the line's
 // unclaimed window entries their neutral statistic.
-// REQUIRES: the containers exist and every classifier has a target.
+// REQUIRES: the containers exist.
 void echoline_assoc_pass(output_echo_lines& echo_lines);
 
 // Energy pass of an output cell: on every line the entries of the energy dispatch fold into their

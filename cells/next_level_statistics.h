@@ -36,8 +36,8 @@ auto* window_entry_of(Element& element, std::int32_t line) {
 }
 
 // Clears the claim of entry `line` of every targeted element, claims the entry of every classifier
-// of `classifiers`, then (in the learning mode only) gives every unclaimed entry that holds a value
-// the neutral contribution. REQUIRES: every classifier has a target; the containers exist.
+// of `classifiers` that has a target, then (in the learning mode only) gives every unclaimed entry
+// that holds a value the neutral contribution. REQUIRES: the containers exist.
 template <class ClassifierList>
 void accumulate_unclaimed_statistics(ClassifierList& classifiers, std::int32_t line, std::int32_t mode) {
     using target_type = typename ClassifierList::value_type::target_type;
@@ -47,7 +47,11 @@ void accumulate_unclaimed_statistics(ClassifierList& classifiers, std::int32_t l
             entry->prediction_flag = 0;
         }
     });
-    classifiers.for_each_element([](auto& classifier) { classifier.target_entry->prediction_flag = 1; });
+    classifiers.for_each_element([](auto& classifier) {
+        if (classifier.target_entry != nullptr) {
+            classifier.target_entry->prediction_flag = 1;
+        }
+    });
     if (mode != learning_mode) {
         return;
     }

@@ -4,7 +4,8 @@
 // and, in each, the lists that hold links: every segment item's `prev`, every classifier's target
 // window entry, every association-cell reference with its segment's owner. An empty list adds
 // nothing. Loading reads each link into the field the save wrote it from, after checking that it
-// names what it must: the item before, a window entry or a splitter of this file, the holding list.
+// names what it must: the item before, a window entry of this file (never null), a splitter of this
+// file, the holding list.
 // Included only by the translation units that instantiate the network file's save and load.
 
 #include <cstdint>
@@ -130,10 +131,16 @@ private:
              "an item's back link is not the item before it");
     }
 
+    // Every classifier the network makes has its target from its append on, and the passes fold
+    // into it: a file without one is damaged. The target's class is the window entry of the side
+    // that the classifier's pipeline folds into.
     template <class Classifier>
     void link_target(Classifier& classifier) {
         link(classifier.target_entry,
-             [](auto* read) { return read == nullptr || load_session::current().is_in_place(read); },
+             [](auto* read) {
+                 load_session::require(read != nullptr, "a classifier has no target");
+                 return load_session::current().is_in_place(read);
+             },
              "a classifier's target is not a window entry of the file");
     }
 

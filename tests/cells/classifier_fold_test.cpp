@@ -113,6 +113,9 @@ Classifier numbered_classifier(int k) {
     return classifier;
 }
 
+// The target number of a classifier that has none.
+constexpr int no_target = -1;
+
 // Two targets of one kind, each twice: one copy folded through the lists, one folded a classifier
 // at a time in list order.
 template <class Entry>
@@ -133,13 +136,16 @@ struct target_pair {
         }
     }
 
-    // Appends classifier `k` aiming at target `t` to `list`, and folds it alone into the copy.
+    // Appends classifier `k` aiming at target `t` to `list`, and folds it alone into the copy; one
+    // without a target folds into neither.
     template <class List, int N>
     void append(List& list, int k, int t, const ai::weights_A<N>& weights) {
         auto classifier = numbered_classifier<typename List::value_type>(k);
-        classifier.target_entry = &one_by_one[t];
-        ai::fold_into_target(classifier, ai::learning_mode, weights);
-        classifier.target_entry = &by_list[t];
+        if (t != no_target) {
+            classifier.target_entry = &one_by_one[t];
+            ai::fold_into_target(classifier, ai::learning_mode, weights);
+            classifier.target_entry = &by_list[t];
+        }
         *list.emplace_back() = classifier;
     }
 
@@ -186,7 +192,8 @@ TEST(ClassifierFold, AListLeavesEveryTargetAsFoldingOneByOneInListOrder) {
 }
 
 // An operant list and an input list folded together leave every target of both as folding the
-// first list and then the second one by one, whichever list is empty or longer.
+// first list and then the second one by one, whichever list is empty or longer; a classifier
+// without a target folds nothing and leaves its neighbours' folds as they are.
 TEST(ClassifierFold, TwoListsLeaveEveryTargetAsFoldingOneListAfterTheOther) {
     const struct {
         const char* name;
@@ -198,6 +205,9 @@ TEST(ClassifierFold, TwoListsLeaveEveryTargetAsFoldingOneListAfterTheOther) {
         {"one each", {0}, {1}},
         {"the operant list longer", {0, 0, 1}, {1, 0}},
         {"the input list longer", {1, 0}, {0, 0, 1}},
+        {"classifiers without a target among the others", {no_target, 0, no_target, no_target, 1}, {0, no_target, 1}},
+        {"a classifier without a target at the end of the operant list", {0, no_target}, {1}},
+        {"only classifiers without a target", {no_target}, {no_target, no_target}},
     };
     const auto weights = two_active_slots();
     const ai::active_slots<4> active(weights);

@@ -120,6 +120,22 @@ TEST_F(classifier_list_learning, two_classifiers_with_one_target_both_learn) {
     EXPECT_GT(input_list.element_at(1)->class_values[1].weight, unset_weight);
 }
 
+// A classifier without a target learns nothing and claims nothing: the entry with a value gets a
+// classifier of its own, which learns.
+TEST_F(classifier_list_learning, a_classifier_without_a_target_learns_nothing_and_claims_nothing) {
+    input_entry(0, line).value_groups.group1.value = cell_value(1.0f, 1.0f);
+    input_list.emplace_back();
+    const auto before = *input_list.element_at(0);
+
+    ai::learn_input_classifiers(input_list, four_weights(1.0f, 1.0f, 0.0f, 0.0f), line);
+
+    ASSERT_EQ(input_list.size(), 2);
+    EXPECT_TRUE(same_pair(input_list.element_at(0)->class_values[0], before.class_values[0]));
+    EXPECT_EQ(input_list.element_at(0)->split_factors[0], before.split_factors[0]);
+    EXPECT_EQ(input_list.element_at(1)->target_entry, &input_entry(0, line));
+    EXPECT_GT(input_list.element_at(1)->class_values[0].weight, unset_weight);
+}
+
 TEST_F(classifier_list_learning, every_split_factor_moves_halfway_toward_its_weight_whatever_the_weight) {
     auto& target = input_entry(0, line);
     target.value_groups.group1.value = cell_value(1.0f, 1.0f);

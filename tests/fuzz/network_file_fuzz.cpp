@@ -1,7 +1,10 @@
 // Loads each input as the network file. A load that fails must leave a fresh network, byte for byte
 // the network that a fresh network object saves, with the network lock free and the thread's
 // allocation mode as it was; a load that succeeds must give a network whose own file loads again and
-// is saved unchanged. Leaks are the sanitizer's to find.
+// is saved unchanged, that takes the controller's steps in learning and in prediction mode through
+// every pass a step runs, and whose file after them loads again. The server resets the histories
+// after a load; the steps here take the network as loaded, so that every value the file holds meets
+// the passes. Leaks and faults are the sanitizer's to find.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +18,8 @@
 #include "persistence/byte_buffers.h"
 #include "persistence/network_file_bodies.h"
 #include "persistence/network_stream.h"
+#include "platform/random15.h"
+#include "tests/network_object/network_drive.h"
 
 namespace {
 
@@ -50,6 +55,25 @@ struct fuzzedNetwork {
 
 fuzzedNetwork* fuzzed = nullptr;
 
+struct drivenStep {
+  int number;
+  drive_mode mode;
+};
+// Two steps in each mode, each pair from a step that decides a new action, so that the learning
+// pass runs and the annealer runs in both modes; learning first, so that the prediction steps
+// meet what learning made of the file.
+constexpr drivenStep drivenSteps[] = {
+    {0, drive_mode::learning}, {1, drive_mode::learning}, {4, drive_mode::prediction}, {5, drive_mode::prediction}};
+constexpr unsigned driveSeed = 25;
+
+void driveSteps(ai::operant_network& network) {
+  platform::seed_random15(driveSeed);
+  network_drive drive(network);
+  for (const drivenStep& step : drivenSteps) {
+    drive.step(step.number, step.mode);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -71,5 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
   }
   require(persistence::load_network_from_bytes(network, saved));
   require(saved_bytes(network) == saved);
+  driveSteps(network);
+  require(allocationModeAtRest());
+  require(persistence::load_network_from_bytes(network, saved_bytes(network)));
   return 0;
 }

@@ -240,9 +240,17 @@ const damaged_bytes_case damaged_bytes_cases[] = {
 struct damaged_network_case {
     const char* name;
     std::function<void(ai::operant_element& stray)> damage;
+    // The rule that refuses the file, where one rule alone must; null where any refusal will do.
+    const char* refusal = nullptr;
 };
 
 ai::input_element& first_input() { return *containers::operant_inputs->element_at(0); }
+
+ai::output_echo_lines::assoc_list::value_type& first_output_entry() {
+    return *containers::operant_outputs->element_at(0)->echolines.assoc_lines[1].element_at(2);
+}
+
+const char* const no_target = "a classifier has no target";
 
 const damaged_network_case damaged_network_cases[] = {
     {"a_history_cursor_past_its_ring", [](auto&) { first_input().ring_position = ai::history_ring_length; }},
@@ -257,6 +265,12 @@ const damaged_network_case damaged_network_cases[] = {
      [](ai::operant_element& stray) {
          persistence_test::busy_splitter().to_operants.element_at(0)->target_entry = stray.window_sums.element_at(0);
      }},
+    {"an_array_classifier_without_a_target",
+     [](auto&) { persistence_test::busy_splitter().to_operants.element_at(1)->target_entry = nullptr; }, no_target},
+    {"an_array_classifier_without_a_target_in_a_later_segment",
+     [](auto&) { persistence_test::busy_splitter().to_operants.back()->target_entry = nullptr; }, no_target},
+    {"an_entry_classifier_without_a_target",
+     [](auto&) { first_output_entry().to_inputs.element_at(0)->target_entry = nullptr; }, no_target},
 };
 
 class damaged_file_test : public persistence_test::learned_network_test {
@@ -314,7 +328,7 @@ TEST_P(damaged_network, loads_as_a_fresh_network) {
     GetParam().damage(stray);
     const bytes_t bytes = persistence_test::saved_bytes(net);
     stray.clean_up();
-    expect_fresh_network_after_loading(bytes);
+    expect_fresh_network_after_loading(bytes, GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(record_damage, damaged_network, testing::ValuesIn(damaged_network_cases),

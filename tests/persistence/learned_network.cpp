@@ -68,7 +68,7 @@ template <class List>
 void append_classifiers(List& list, std::int32_t count, typename List::value_type::target_type* target,
                         value_counter& values) {
     for (std::int32_t i = 0; i < count; ++i) {
-        fill_classifier(*list.emplace_back(), i % 2 == 0 ? target : nullptr, values);
+        fill_classifier(*list.emplace_back(), target, values);
     }
 }
 

@@ -59,3 +59,17 @@ TEST_P(network_file_round_trip_of_the_fuzz_corpus, loads_and_saves_to_the_bytes_
 INSTANTIATE_TEST_SUITE_P(saved_networks, network_file_round_trip_of_the_fuzz_corpus,
                          testing::Values("fresh_network", "network_after_400_steps", "network_with_lists_longer_than_a_segment"),
                          [](const auto& row) { return std::string(row.param); });
+
+// The network of a 200-step run with one classifier's target nulled, as a user's file could hold it:
+// refused for that, with a fresh network left.
+TEST(network_file_of_the_fuzz_corpus, a_network_with_a_classifier_without_a_target_is_refused_for_it) {
+    persistence::install_network_file_bodies();
+    ai::operant_network net;
+    const std::vector<char> bytes = persistence_test::file_contents(std::string(NETWORK_FILE_FUZZ_CORPUS) +
+                                                                    "/network_after_200_steps_with_a_classifier_without_a_target");
+    ASSERT_FALSE(bytes.empty());
+    std::string refusal;
+    EXPECT_FALSE(persistence::load_network_from_bytes(net, bytes, refusal));
+    EXPECT_EQ(refusal, "a classifier has no target");
+    EXPECT_EQ(containers::input_count(), 0);
+}

@@ -67,7 +67,7 @@ TEST_F(network_file_test, links_point_at_the_loaded_counterparts_of_their_object
 
     auto& busy = persistence_test::busy_splitter();
     EXPECT_EQ(busy.to_operants.element_at(0)->target_entry, containers::operant_cells->element_at(0)->window_sums.element_at(2));
-    EXPECT_EQ(busy.to_operants.element_at(1)->target_entry, nullptr);
+    EXPECT_EQ(busy.to_operants.back()->target_entry, containers::operant_cells->element_at(0)->window_sums.element_at(2));
     EXPECT_EQ(busy.to_inputs.element_at(0)->target_entry, containers::operant_inputs->element_at(1)->window_sums.element_at(3));
     auto& entry = *containers::operant_outputs->element_at(0)->echolines.assoc_lines[1].element_at(2);
     EXPECT_EQ(entry.to_operants.element_at(0)->target_entry, containers::operant_cells->element_at(0)->window_sums.element_at(2));
