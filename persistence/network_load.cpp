@@ -76,6 +76,7 @@ void read_both_passes(ai::PC& network, byte_source& source) {
                           "the archive's library version is older than this reader checks");
     network.load_cells(ar, every_version);
     network.load_cell_links(ar, every_version);
+    load_session::require(source.bytes_left() == 0, "bytes follow the end of the archive");
 }
 
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
