@@ -125,13 +125,17 @@ std::streamoff length_left(std::istream& stream) {
 
 // Everything `stream` holds from its position on, read a chunk at a time into `bytes`. False when
 // it holds more than `most` bytes: found without reading when the stream tells its length, else
-// once one byte more has been read.
+// once one byte more has been read. A length told beforehand sizes `bytes` once, so that the file
+// is neither copied nor held twice while it is read.
 bool read_at_most(std::istream& stream, std::size_t most, std::vector<char>& bytes) {
+    constexpr std::size_t chunk_bytes = 1 << 16;
     const std::streamoff length = length_left(stream);
     if (length > static_cast<std::streamoff>(most)) {
         return false;
     }
-    constexpr std::size_t chunk_bytes = 1 << 16;
+    if (length >= 0) {
+        bytes.reserve(static_cast<std::size_t>(length) + chunk_bytes);
+    }
     std::size_t filled = 0;
     while (stream && filled <= most) {
         bytes.resize(filled + chunk_bytes);
