@@ -162,8 +162,8 @@ public:
     // may take or the most that a load takes.
     void announce_segments(std::int32_t segment_count, const segment_needs& needs);
 
-    // The chain of the list read last announced is about to read its next item, the chain's last
-    // when `last`: the item's own bytes are read now.
+    // The chain being read is about to read its next item, its last one when `last`: the bytes
+    // counted for the item's pointer record and element count are read now.
     void begin_segment_item(const segment_needs& needs, bool last) noexcept;
 
     // The segment read now holds `count` used slots. Throws unless 0 <= count <= capacity and, for
