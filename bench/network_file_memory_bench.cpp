@@ -82,19 +82,34 @@ bytes_t make_file(file_case which) {
     return {};
 }
 
-// The file of each case, written once for the whole run.
-const std::string& file_of(file_case which) {
-    static std::map<file_case, std::string> paths;
-    auto found = paths.find(which);
-    if (found == paths.end()) {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("network_file_memory_bench_" + std::to_string(static_cast<int>(which)) + ".dat"))
-                                     .string();
-        const bytes_t bytes = make_file(which);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        found = paths.emplace(which, path).first;
+// The file of each case, written once for the whole run and removed at its end.
+class case_files {
+public:
+    ~case_files() {
+        for (const auto& [which, path] : paths_) {
+            std::filesystem::remove(path);
+        }
     }
-    return found->second;
+
+    const std::string& file_of(file_case which) {
+        auto found = paths_.find(which);
+        if (found == paths_.end()) {
+            const std::string name = "network_file_memory_bench_" + std::to_string(static_cast<int>(which)) + ".dat";
+            const std::string path = (std::filesystem::temp_directory_path() / name).string();
+            const bytes_t bytes = make_file(which);
+            std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            found = paths_.emplace(which, path).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::map<file_case, std::string> paths_;
+};
+
+const std::string& file_of(file_case which) {
+    static case_files files;
+    return files.file_of(which);
 }
 
 struct probe_result {
