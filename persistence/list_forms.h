@@ -29,6 +29,7 @@
 #include "memory/block_pool.h"
 #include "memory/owner_pointer_list.h"
 #include "memory/segmented_linked_list_customsize.h"
+#include "persistence/least_file_bytes.h"
 #include "persistence/load_session.h"
 #include "persistence/body_prologue.h"
 #include "persistence/serialize_prologue.h"
@@ -48,11 +49,12 @@ inline void arm_pool_request(std::uint8_t pool_exponent) noexcept {
     }
 }
 
-// The memory of one segment item of type Item: a whole pool block when the list is read into the
-// pool, else the item itself.
+// What one segment item of type Item asks of a load; its memory is a whole pool block when the list
+// is read into the pool, else the item itself.
 template <class Item>
-std::size_t segment_item_bytes(std::uint8_t pool_exponent) noexcept {
-    return pool_exponent > 0 ? std::size_t{1} << pool_exponent : sizeof(Item);
+segment_needs segment_item_needs(std::uint8_t pool_exponent) noexcept {
+    const std::size_t memory = pool_exponent > 0 ? std::size_t{1} << pool_exponent : sizeof(Item);
+    return segment_needs_of<decltype(Item::segment)>(memory);
 }
 
 // Reads one link of a chain, `first` or an item's `next`: the null tag once the chain holds every
@@ -72,12 +74,17 @@ void load_chain_link(Archive& ar, Item*& link, bool chain_complete) {
 // Reads the chain of `list` from `first` along each item's `next`, one item after the other, with
 // exactly the announced segments, every one but the last full. Returns the final item, or null.
 template <class Archive, class S>
-typename linked_list::base_linked_list<S>::item_type* load_chain(Archive& ar, linked_list::base_linked_list<S>& list) {
+typename linked_list::base_linked_list<S>::item_type* load_chain(Archive& ar, linked_list::base_linked_list<S>& list,
+                                                                  const segment_needs& needs) {
     using item_type = typename linked_list::base_linked_list<S>::item_type;
     item_type* final_item = nullptr;
     std::int32_t items = 0;
     for (item_type** link = &list.first;; link = &final_item->next) {
-        load_chain_link(ar, *link, items == list.segment_count);
+        const bool chain_complete = items == list.segment_count;
+        if (!chain_complete) {
+            load_session::current().begin_segment_item(needs, items + 1 == list.segment_count);
+        }
+        load_chain_link(ar, *link, chain_complete);
         if (*link == nullptr) {
             break;
         }
@@ -114,12 +121,12 @@ void load(Archive& ar, linked_list::base_linked_list<S>& list, unsigned) {
     const std::uint8_t pool_exponent = mode.load_pool_bits;
     persistence::body_prologue(ar, list);
     ar >> list.segment_count;
-    persistence::load_session::current().announce_segments(list.segment_count,
-                                                           persistence::segment_item_bytes<item_type>(pool_exponent));
+    const persistence::segment_needs needs = persistence::segment_item_needs<item_type>(pool_exponent);
+    persistence::load_session::current().announce_segments(list.segment_count, needs);
     if (list.segment_count > 0) {
         persistence::arm_pool_request(pool_exponent);
     }
-    const item_type* final_item = persistence::load_chain(ar, list);
+    const item_type* final_item = persistence::load_chain(ar, list, needs);
     if (pool_exponent > 0 && list.segment_count > 0) {
         mode.use_pool = 0;
         mode.keep_pool = 0;
@@ -182,12 +189,16 @@ void save(Archive& ar, const linked_list::segmented_linked_list_segment_customsi
 template <class Archive, class T, std::int32_t Capacity>
 void load(Archive& ar, linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>& segment,
           unsigned) {
+    using segment_type = linked_list::segmented_linked_list_segment_customsize__with_container_obj_ptr<T, Capacity>;
     persistence::body_prologue(ar, segment);
     std::int32_t count = 0;
     ar >> count;
-    persistence::load_session::current().require_element_count(count, Capacity);
+    persistence::load_session& session = persistence::load_session::current();
+    const persistence::segment_needs needs = persistence::segment_needs_of<segment_type>(0);
+    session.announce_elements(count, needs);
     // The slots count as used only once read, so a failed read leaves no half-read slot in use.
     for (std::int32_t slot = 0; slot < count; ++slot) {
+        session.begin_element(needs);
         ar >> segment.items[slot];
     }
     segment.count = count;

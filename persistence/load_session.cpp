@@ -16,7 +16,7 @@ std::size_t next_class_slot() noexcept {
 }
 
 load_session::load_session(const byte_source& source)
-    : source_(source), segment_memory_left_(source.bytes_left() * segment_memory_per_file_byte) {
+    : source_(source), file_bytes_(source.bytes_left()) {
     current_ = this;
 }
 
@@ -55,13 +55,51 @@ void load_session::check_pointer_class(std::size_t slot) const {
     require(number == null_pointer_tag || number == class_numbers_[slot], "a pointer names a class other than its own");
 }
 
-void load_session::announce_segments(std::int32_t segment_count, std::size_t item_bytes) {
+std::size_t load_session::bytes_unpromised() const {
+    const std::size_t promised = records_promised_ + links_promised_;
+    const std::size_t left = source_.bytes_left();
+    return left > promised ? left - promised : 0;
+}
+
+void load_session::promise(std::size_t records, std::size_t links, const char* rule) {
+    require(records + links <= bytes_unpromised(), rule);
+    records_promised_ += records;
+    links_promised_ += links;
+}
+
+void load_session::announce_segments(std::int32_t segment_count, const segment_needs& needs) {
     require(segment_count >= 0, "a list announces a negative segment count");
+    if (segment_count == 0) {
+        return;
+    }
     const auto segments = static_cast<std::size_t>(segment_count);
-    require(segments <= source_.bytes_left() / least_item_bytes, "a list announces more segments than the file holds");
-    require(segments <= segment_memory_left_ / item_bytes,
-            "a list announces more segment memory than a file of this size may take");
-    segment_memory_left_ -= segments * item_bytes;
+    const char* const too_many = "a list announces more segments than the file holds";
+    require(segments <= bytes_unpromised() / least_item_bytes, too_many);
+    const std::size_t full_slots = (segments - 1) * static_cast<std::size_t>(needs.capacity);
+    const std::size_t records = segments * needs.item_record + full_slots * needs.slot_record;
+    const std::size_t links = null_pointer_bytes + (segments - 1) * pointer_record_bytes +
+                              segments * needs.item_links + full_slots * needs.slot_links;
+    promise(records, links, too_many);
+    const std::size_t bytes_described = file_bytes_ - source_.bytes_left() + records_promised_ + links_promised_;
+    const std::size_t memory = segment_memory_taken_ + segments * needs.item_memory;
+    require(memory <= segment_memory_of_any_file + bytes_described * segment_memory_per_file_byte,
+            "a list announces more segment memory than the bytes that describe it may take");
+    require(memory <= most_segment_memory, "a list announces more segment memory than any network takes");
+    segment_memory_taken_ = memory;
+}
+
+void load_session::begin_segment_item(const segment_needs& needs, bool last) noexcept {
+    records_promised_ -= needs.item_record;
+    reading_last_item_ = last;
+}
+
+void load_session::announce_elements(std::int32_t count, const segment_needs& needs) {
+    require(count >= 0 && count <= needs.capacity, "a segment count lies outside the segment's capacity");
+    if (reading_last_item_) {
+        const auto slots = static_cast<std::size_t>(count);
+        promise(slots * needs.slot_record, slots * needs.slot_links, "a segment announces more elements than the file holds");
+    }
+    reading_last_item_ = false;
 }
 
 void load_session::require_null_pointer_next(const char* rule) const {
@@ -69,12 +107,6 @@ void load_session::require_null_pointer_next(const char* rule) const {
     if (source_.peek(&number, sizeof(number))) {
         require(number == null_pointer_tag, rule);
     }
-}
-
-void load_session::require_element_count(std::int32_t count, std::int32_t capacity) const {
-    require(count >= 0 && count <= capacity, "a segment count lies outside the segment's capacity");
-    require(static_cast<std::size_t>(count) <= source_.bytes_left() / least_element_bytes,
-            "a segment announces more elements than the file holds");
 }
 
 }  // namespace persistence

@@ -9,7 +9,8 @@
 //     object nests inside another that the file's structure does not nest;
 //   - which of those objects a list or a root has taken, so that no item is shared or linked twice
 //     and every chain ends;
-//   - the memory that the lists announced so far, against what a file of this size may take;
+//   - the file bytes that the lists announced so far will take, in this pass and in the links pass,
+//     against the bytes left, and the memory they take, against the bytes that describe it;
 //   - the objects read in place in the first pass that second-pass links may point at;
 //   - the classes in the order the archive numbers them, so that the class number of a pointer
 //     record is checked before the archive looks it up in its own tables (which it trusts).
@@ -25,6 +26,7 @@
 
 #include "persistence/allocation_mode_scopes.h"
 #include "persistence/byte_buffers.h"
+#include "persistence/least_file_bytes.h"
 
 namespace persistence {
 
@@ -48,16 +50,22 @@ enum class file_pass { cells, links };
 
 class load_session {
 public:
-    // Fewest file bytes that one list element and one segment item can occupy; a count that the
-    // bytes left cannot hold is refused before anything is made for it.
-    static constexpr std::size_t least_element_bytes = 2;
-    static constexpr std::size_t least_item_bytes = 6;
-    // The segment memory that a load may take per byte of its file. The networks this program
-    // saves take 5 to 10 bytes of segment memory per byte of their file; the sparsest it can make,
-    // every classifier list holding one classifier (under 700 bytes of file) in a segment item of
-    // 8 KiB, takes 12.1. A small file cannot make the load take more than this multiple of its
-    // size in segments.
+    // Fewest file bytes of one segment item in the first pass; a segment count that the bytes left
+    // cannot hold is refused before anything is made for it.
+    static constexpr std::size_t least_item_bytes = pointer_record_bytes + element_count_bytes;
+    // The segment memory that a load may take: a fixed allowance, and so much per byte of the file
+    // that describes what it has made and announced (the bytes read, and the bytes that the
+    // announced items, slots and links will take; never the bytes past them). The allowance covers
+    // a network's first lists, announced before the bytes of their elements are read (a fresh
+    // network takes 0.2 MiB in all). The networks this program saves take 5 to 10 bytes of
+    // segment memory per byte of their file; the sparsest it can make, every classifier list
+    // holding one classifier (under 700 bytes of file) in a segment item of 8 KiB, takes 12.1, and
+    // at most 11.5 above the allowance at any point of its load.
+    static constexpr std::size_t segment_memory_of_any_file = std::size_t{1} << 20;
     static constexpr std::size_t segment_memory_per_file_byte = 32;
+    // The most segment memory that any load takes, whatever its size: the largest network this
+    // program can make takes 17 MiB.
+    static constexpr std::size_t most_segment_memory = std::size_t{64} << 20;
 
     // The session of the calling thread for the lifetime of this object.
     explicit load_session(const byte_source& source);
@@ -147,17 +155,28 @@ public:
 
     // ---- lists being read ----
 
-    // A list announces `segment_count` segment items of `item_bytes` each and takes their memory
-    // from what the file may make the load take. Throws when the count is negative, more than the
-    // bytes left can hold, or more than the memory left allows.
-    void announce_segments(std::int32_t segment_count, std::size_t item_bytes);
+    // A list announces `segment_count` segment items, every one but the last full: takes their
+    // memory, and counts the bytes that the items, the slots of the full ones and their links will
+    // take. Throws when the count is negative, when the bytes left (less those counted before)
+    // cannot hold what it announces, or when the memory would pass what the bytes that describe it
+    // may take or the most that a load takes.
+    void announce_segments(std::int32_t segment_count, const segment_needs& needs);
+
+    // The chain being read is about to read its next item, its last one when `last`: the bytes
+    // counted for the item's pointer record and element count are read now.
+    void begin_segment_item(const segment_needs& needs, bool last) noexcept;
+
+    // The segment read now holds `count` used slots. Throws unless 0 <= count <= capacity and, for
+    // the last segment of its chain (whose slots its list could not announce), the bytes left can
+    // hold them.
+    void announce_elements(std::int32_t count, const segment_needs& needs);
+
+    // The next slot of the segment read now is about to be read.
+    void begin_element(const segment_needs& needs) noexcept { records_promised_ -= needs.slot_record; }
 
     // Throws damaged_file naming `rule` unless the pointer record about to be read is the null tag.
     // A file too short to tell is left to fail in the archive's own read.
     void require_null_pointer_next(const char* rule) const;
-
-    // Throws unless 0 <= count <= capacity and the bytes left can hold `count` elements.
-    void require_element_count(std::int32_t count, std::int32_t capacity) const;
 
 private:
     struct made_object {
@@ -176,6 +195,10 @@ private:
     void claim(const void* object, std::size_t slot);
     void note_class(std::size_t slot);
     void check_pointer_class(std::size_t slot) const;
+    // The bytes left that no announced part has counted on yet.
+    std::size_t bytes_unpromised() const;
+    // Counts `records` and `links` bytes more against the bytes left; throws `rule` when they do not fit.
+    void promise(std::size_t records, std::size_t links, const char* rule);
 
     // Defined here with its constant start value, so that every translation unit reads the slot
     // directly: a thread-local defined elsewhere is read through a guard for dynamic
@@ -183,12 +206,17 @@ private:
     static inline thread_local load_session* current_ = nullptr;
 
     const byte_source& source_;
+    const std::size_t file_bytes_;
     file_pass pass_ = file_pass::cells;
     std::vector<created_object> created_;
     std::unordered_map<const void*, made_object> made_;
     std::set<std::pair<const void*, std::size_t>> in_place_;
     bool making_allowed_ = false;
-    std::size_t segment_memory_left_;
+    // Bytes of the first and of the second pass that announced parts have yet to take.
+    std::size_t records_promised_ = 0;
+    std::size_t links_promised_ = 0;
+    std::size_t segment_memory_taken_ = 0;
+    bool reading_last_item_ = false;
     // The archive's number of each class met so far, by class slot; -1 for a class not met.
     std::vector<std::int32_t> class_numbers_;
     std::int32_t classes_met_ = 0;

@@ -76,6 +76,7 @@ void read_both_passes(ai::PC& network, byte_source& source) {
                           "the archive's library version is older than this reader checks");
     network.load_cells(ar, every_version);
     network.load_cell_links(ar, every_version);
+    load_session::require(source.bytes_left() == 0, "bytes follow the end of the archive");
 }
 
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
@@ -124,13 +125,17 @@ std::streamoff length_left(std::istream& stream) {
 
 // Everything `stream` holds from its position on, read a chunk at a time into `bytes`. False when
 // it holds more than `most` bytes: found without reading when the stream tells its length, else
-// once one byte more has been read.
+// once one byte more has been read. A length told beforehand sizes `bytes` once, so that the file
+// is neither copied nor held twice while it is read.
 bool read_at_most(std::istream& stream, std::size_t most, std::vector<char>& bytes) {
+    constexpr std::size_t chunk_bytes = 1 << 16;
     const std::streamoff length = length_left(stream);
     if (length > static_cast<std::streamoff>(most)) {
         return false;
     }
-    constexpr std::size_t chunk_bytes = 1 << 16;
+    if (length >= 0) {
+        bytes.reserve(static_cast<std::size_t>(length) + chunk_bytes);
+    }
     std::size_t filled = 0;
     while (stream && filled <= most) {
         bytes.resize(filled + chunk_bytes);

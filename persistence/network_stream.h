@@ -27,7 +27,8 @@ constexpr std::size_t largest_network_file_bytes = std::size_t{32} << 20;
 
 // Replaces the network's containers by the ones that `bytes` hold, read through the network's load
 // slots under the network lock. Returns false, leaving fresh containers, when the bytes are not a
-// whole, undamaged network file.
+// whole, undamaged network file; a file this program writes ends where its archive ends, so bytes
+// after the archive are refused too.
 bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes);
 
 // The same; when the bytes are refused, `refusal` says why (the rule of the file they break, or the

@@ -199,6 +199,11 @@ std::function<void(bytes_t&)> name_class_in_last_pointer(std::int16_t class_numb
     };
 }
 
+// Bytes after the end of the archive: nothing that this program writes.
+std::function<void(bytes_t&)> append_bytes(std::size_t count, char byte) {
+    return [count, byte](bytes_t& bytes) { bytes.resize(bytes.size() + count, byte); };
+}
+
 void claim_a_newer_archive_version(bytes_t& bytes) {
     const bytes_t signature(archive_signature, archive_signature + sizeof(archive_signature) - 1);
     const std::size_t version = find(bytes, signature) + signature.size();
@@ -234,6 +239,10 @@ const damaged_bytes_case damaged_bytes_cases[] = {
     {"a_pointer_naming_the_first_class", name_class_in_last_pointer(0)},
     {"a_pointer_naming_a_class_never_described", name_class_in_last_pointer(0x7000)},
     {"a_newer_archive_version", claim_a_newer_archive_version},
+    {"one_zero_byte_after_the_archive", append_bytes(1, '\0'), "bytes follow the end of the archive"},
+    {"a_megabyte_of_zeros_after_the_archive", append_bytes(std::size_t{1} << 20, '\0'), "bytes follow the end of the archive"},
+    {"a_second_copy_of_the_file_after_the_archive",
+     [](bytes_t& bytes) { bytes.insert(bytes.end(), bytes.begin(), bytes.end()); }, "bytes follow the end of the archive"},
 };
 
 // A network whose records break a rule, saved as it is. `stray` is an element outside the network.
@@ -342,15 +351,49 @@ struct forged_file_case {
     const char* refusal = nullptr;
 };
 
-const char* const too_much_segment_memory = "a list announces more segment memory than a file of this size may take";
+const char* const more_than_the_file_holds = "a list announces more segments than the file holds";
+const char* const more_than_its_bytes_may_take = "a list announces more segment memory than the bytes that describe it may take";
+const char* const more_than_any_network_takes = "a list announces more segment memory than any network takes";
 
+// A forged owner-pointer list file of `segments` segments, followed by zeros up to the size a load reads.
+std::function<bytes_t(ai::PC&)> padded_owner_list_file(std::int32_t segments) {
+    return [segments](ai::PC& network) {
+        bytes_t bytes = persistence_test::forged_owner_list_file(network, segments);
+        bytes.resize(persistence::largest_network_file_bytes);
+        return bytes;
+    };
+}
+
+// The learned network with `levels` energy levels more in its first input element, each holding a
+// value list of one empty segment: a few dozen bytes of file for every segment item.
+std::function<bytes_t(ai::PC&)> empty_segments_file(std::int32_t levels) {
+    return [levels](ai::PC& network) {
+        auto& energy_levels = containers::operant_inputs->element_at(0)->energy_levels.levels;
+        for (std::int32_t level = 0; level < levels; ++level) {
+            auto& values = energy_levels.emplace_back()->values;
+            values.resize(1);
+            values.resize(0);
+        }
+        return persistence_test::saved_bytes(network);
+    };
+}
+
+// The owner-pointer segments cost 10 bytes each in the first pass and a pool block; the bytes that
+// their second pass needs are counted when they are announced, and zeros after the end count for
+// nothing.
 const forged_file_case forged_file_cases[] = {
     {"an_owner_pointer_list_of_10000_segments",
-     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 10000); }, too_much_segment_memory},
+     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 10000); }, more_than_the_file_holds},
     {"an_owner_pointer_list_of_100000_segments",
-     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 100000); }, too_much_segment_memory},
+     [](ai::PC& network) { return persistence_test::forged_owner_list_file(network, 100000); }, more_than_the_file_holds},
+    {"an_owner_pointer_list_of_262000_segments_padded_with_zeros_to_the_size_limit", padded_owner_list_file(262000),
+     more_than_the_file_holds},
+    {"an_owner_pointer_list_of_30000_segments_padded_with_zeros_to_the_size_limit", padded_owner_list_file(30000),
+     more_than_any_network_takes},
+    {"an_owner_pointer_list_of_10000_segments_padded_with_zeros_to_the_size_limit", padded_owner_list_file(10000)},
     {"a_classifier_list_of_10000_segments",
      [](ai::PC& network) { return persistence_test::forged_classifier_list_file(network, 10000); }},
+    {"ten_thousand_lists_of_one_empty_segment", empty_segments_file(10000), more_than_its_bytes_may_take},
 };
 
 class forged_file : public damaged_file_test, public testing::WithParamInterface<forged_file_case> {};
