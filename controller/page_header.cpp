@@ -6,14 +6,6 @@
 #include "controller/page_text.h"
 #include "controller/page_window.h"
 
-namespace {
-
-// The console's message stands on the line above the header.
-constexpr int messageLine = headerLine - 1;
-constexpr int messageCharacter = stepTextCharacter;
-
-}  // namespace
-
 void drawPageHeader(int stepNumber, bool stepDone, int learnMode, int state, bool fileFailed) {
   writePageText(headerLine, stepTextCharacter, stepText(stepNumber, stepDone));
   writePageText(headerLine, modeTextCharacter, modeText(learnMode));
@@ -24,5 +16,5 @@ void drawStepInProcess(int stepNumber) { writePageText(headerLine, stepTextChara
 
 void drawPageMessage(const std::string& message) {
   // Padded across the window, so that a shorter message leaves nothing of a longer one.
-  writePageText(messageLine, messageCharacter, message + std::string(pageWindowColumns(), ' '));
+  writePageText(headerLine, messageTextCharacter, message + std::string(pageWindowColumns(), ' '));
 }

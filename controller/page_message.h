@@ -1,6 +1,6 @@
 #pragma once
 // The console's messages while the status page owns the terminal: nothing else may write to the
-// terminal then, so a message is kept here and the page shows the newest one on its top line, until
+// terminal then, so a message is kept here and the page shows the newest one in its header, until
 // a newer one or the next display state replaces it. Without a page, messages go to standard output.
 // Safe to call from any thread.
 
