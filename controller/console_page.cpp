@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "controller/controller_globals.h"
+#include "controller/console_line_router.h"
 #include "controller/curses_screen.h"
 #include "controller/keyboard_thread.h"
 #include "controller/page_header.h"
@@ -21,6 +22,7 @@ void openPageScreen(MelvarisController_Server_base&) { initScreen(); }
 
 // The whole page: the header and the panes from the chart records, then the network's state as
 // the step leaves it, and the operant section from that state while no collection can change it.
+// The keyboard thread shows it on the terminal once it has let go of the server's locks.
 void drawWholePage(MelvarisController_Server_base& server, int& scrollX, int& scrollY) {
   scroll_position position{scrollX, scrollY};
   clampScrollPosition(position);
@@ -28,14 +30,13 @@ void drawWholePage(MelvarisController_Server_base& server, int& scrollX, int& sc
   scrollY = position.y;
   const std::optional<pane_grid> grid = pageGrid();
   if (!grid) return;
-  drawPageHeader(stepNumber, server.stepDone, server.learnMode, server.state);
+  drawPageHeader(stepNumber, server.stepDone, server.learnMode, server.state, server.displayFileFailed);
   drawChartPanes(server.pageBuffer, *grid, position);
   server.netStep();
   {
     semaphoreHold collection(*step_completion_semaphore);
     drawOperantSection(server.operantStates, server.inputChartPoints, server.outputStates, *grid, position);
   }
-  refreshPageWindow();
 }
 
 void drawStepValueColumns(MelvarisController_Server_base& server, bool before) {
@@ -50,6 +51,7 @@ void drawStepOperantColumns(MelvarisController_Server_base& server, int probe, i
 
 void installStatusPage() {
   if (!terminalAvailable()) return;
+  routeStandardOutputThroughPage();
   statusPage.keyboardThreadProc = keyboardThreadProc;
   statusPage.openScreen = openPageScreen;
   statusPage.closeScreen = closeScreen;

@@ -5,7 +5,7 @@
 #include "controller/status_text.h"
 #include "values/numeric_helpers.h"
 
-int stepNumber = -1;
+std::atomic<int> stepNumber{-1};
 int stepOrigin = -1;
 int recoveryCountdown = -1;
 float actionValue = 0.0f;
@@ -62,7 +62,7 @@ void MelvarisController_Server_base::beginStep() {
   } else {
     stepNumber -= stepOrigin;
   }
-  statusText = formatted("--> step nr: %d", stepNumber);
+  statusText = formatted("--> step nr: %d", stepNumber.load());
   simulator->sendStatusText(statusText);
   simulator->setRemoteFlag();
 }

@@ -27,7 +27,7 @@ extern mySemaphore* coutSemaphore;
 // "execSemaphore": guards serverObject and makes the handling of simulator commands one at a time.
 // Atomic, since the console-event and keyboard threads run before the main thread makes it.
 extern std::atomic<mySemaphore*> execSemaphore;
-// "net_exist_semaphore": guards the network object and the page's window.
+// "net_exist_semaphore": guards the network object (pageWindowLock guards the page's window).
 extern mySemaphore* net_exist_semaphore;
 // "step_completion_semaphore": held while the network's state is collected after a step.
 extern mySemaphore* step_completion_semaphore;

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "controller/page_message.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -24,10 +25,14 @@ void registerTerminalRestoreOnce() {
   (void)registered;
 }
 
+// Keys without echo, and no flow control: a stop key pressed by habit would otherwise pause the
+// output and with it the thread writing it. The modes are recorded as curses' program mode, so that
+// curses keeps them when it comes back after an end, and the terminal's own modes return at the end.
 void setKeyboardModes() {
   noecho();
   cbreak();
   keypad(stdscr, TRUE);
+  if (platform::disable_flow_control(STDOUT_FILENO)) def_prog_mode();
 }
 
 }  // namespace
@@ -59,6 +64,7 @@ void closeCursesScreen() {
 }
 
 void restoreTerminalMode() {
+  setPageOwnsTerminal(false);
   if (cursesModeActive.exchange(false)) endwin();
 }
 

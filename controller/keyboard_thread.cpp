@@ -1,12 +1,16 @@
 #include "controller/keyboard_thread.h"
 
 #include <climits>
+#include <mutex>
 #include <optional>
 
 #include "controller/controller_globals.h"
 #include "controller/keyboard_pass.h"
+#include "controller/page_header.h"
+#include "controller/page_message.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
+#include "controller/page_window_lock.h"
 #include "controller/semaphore_hold.h"
 #include "controller/server_object.h"
 #include "platform/sleep.h"
@@ -14,6 +18,8 @@
 namespace {
 
 constexpr unsigned keyboardPassMs = 30;
+// A redraw waits this long at most for the command under way; meanwhile no key is read.
+constexpr unsigned commandWaitMs = 100;
 
 struct key_reading {
   int key = keyboard_pass::noKey;
@@ -23,7 +29,7 @@ struct key_reading {
 };
 
 key_reading readOneKey() {
-  semaphoreHold window(*net_exist_semaphore);
+  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
   key_reading reading;
   reading.resized = followTerminalResize();
   const int key = readPageKey();
@@ -45,20 +51,44 @@ key_reading readOneKey() {
 }
 
 // The server object and the network it draws from change only under "execSemaphore", which a
-// step holds throughout; there is no server object before the semaphore exists.
-void requestRedraw(scroll_position& position) {
+// command holds throughout; there is no server object before the semaphore exists. False when a
+// command held it for longer than a redraw waits.
+bool redrawBetweenCommands(scroll_position& position) {
   mySemaphore* const commandLock = execSemaphore;
-  if (commandLock == nullptr) return;
-  semaphoreHold command(*commandLock);
-  semaphoreHold window(*net_exist_semaphore);
-  if (serverObject == nullptr || netObject == nullptr) return;
-  serverObject->redraw(&position.x, &position.y);
+  if (commandLock == nullptr) return true;
+  const semaphoreHold command(*commandLock, commandWaitMs);
+  if (!command.holds()) return false;
+  const semaphoreHold network(*net_exist_semaphore);
+  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  if (serverObject != nullptr && netObject != nullptr) serverObject->redraw(&position.x, &position.y);
+  return true;
+}
+
+// The panes stay as the last redraw left them; only the header says that a step is under way.
+// Before the first step of a server object there is no step to name.
+void drawCommandInProcess() {
+  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  const int step = stepNumber;
+  if (pageGrid() && step >= 0) drawStepInProcess(step);
+}
+
+void requestRedraw(scroll_position& position) {
+  if (!redrawBetweenCommands(position)) drawCommandInProcess();
+}
+
+// Shows the window on the terminal, which may take its time, with no lock held but the window's.
+void showPage() {
+  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  if (pageGrid()) drawPageMessage(pageMessage());
+  refreshPageWindow();
 }
 
 void runKeyboardPass(keyboard_pass& pass, scroll_position& position) {
   const key_reading reading = readOneKey();
   const bool redrawAsked = pass.take(reading.key, reading.grid, position);
-  if (redrawAsked || reading.resized) requestRedraw(position);
+  if (!redrawAsked && !reading.resized) return;
+  requestRedraw(position);
+  showPage();
 }
 
 }  // namespace

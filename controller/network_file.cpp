@@ -1,9 +1,6 @@
 #include "controller/network_file.h"
 
-#include <iostream>
-#include <mutex>
-
-#include "syslib/server_globals.h"
+#include "controller/page_message.h"
 
 namespace {
 
@@ -11,10 +8,7 @@ void reportFailedSave(const std::string& fileName, const ai::network_save_outcom
   const std::string headline = outcome.file_replaced
                                    ? "ERROR: the network's save to " + fileName + " may not survive a system stop: "
                                    : "ERROR: the network could not be saved to " + fileName + ": ";
-  const std::string text = headline + outcome.failure;
-  std::cout << text << std::endl;
-  const std::lock_guard<std::mutex> logLines(serverLogGuard);
-  serverLog << text << std::endl;
+  reportOnConsole(headline + outcome.failure);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void setNetworkParameters(ai::operant_network& network) {
 
 }  // namespace
 
-void MelvarisController_Server_base::createOrLoadNet() {
+bool MelvarisController_Server_base::createOrLoadNet() {
   newActionDue = true;
   rightTurnTotal = 0.0f;
   rightTurnBonus = false;
@@ -56,6 +56,7 @@ void MelvarisController_Server_base::createOrLoadNet() {
   }
   setNetworkParameters(*netObject);
   forceRedraw = true;
+  return loaded;
 }
 
 void MelvarisController_Server_base::restoreTargetValue() {

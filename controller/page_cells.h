@@ -1,7 +1,7 @@
 #pragma once
 // The page's smallest drawings: one chart point into a slot of a pane, one value pair, one label.
 // Points of a pane column beyond the grid are not drawn; a write outside the window is dropped.
-// REQUIRES for every function: the caller holds "net_exist_semaphore".
+// REQUIRES for every function: the caller holds pageWindowLock.
 
 #include <string>
 

@@ -44,6 +44,8 @@ constexpr int headerLine = 1;
 constexpr int stepTextCharacter = 1;
 constexpr int modeTextCharacter = 30;
 constexpr int displayStateTextCharacter = 50;
+// The console's newest message follows the longest display state text and two spaces.
+constexpr int messageTextCharacter = 66;
 
 // The grid the terminal fits: the widest 33·k + 7 columns and the tallest 36·r + 15 lines that
 // fit, each at least one pane. No grid when the terminal is below 51 lines or 40 columns.

@@ -3,7 +3,7 @@
 // pane column and, beside them, each operant element's six state pairs in a scrolled column of its
 // own; and in the first two pane columns of the grid's rows, the first pair of each input element
 // and of each output cell, row by row with the vertical scroll.
-// REQUIRES: the caller holds "net_exist_semaphore" and "step_completion_semaphore", under which the
+// REQUIRES: the caller holds pageWindowLock and "step_completion_semaphore", under which the
 // network's state is collected.
 
 #include <vector>

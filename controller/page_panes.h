@@ -2,7 +2,7 @@
 // The scrollable grid of the status page: the chart rows that the network collected, one per pane
 // row from the vertical scroll position on, each with its row label, its cell line labels, its
 // points and the labels of the scrolled columns.
-// REQUIRES: the caller holds "net_exist_semaphore".
+// REQUIRES: the caller holds pageWindowLock.
 
 #include "controller/page_scroll.h"
 #include "network_object/chart_records.h"

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "controller/curses_screen.h"
+#include "controller/page_message.h"
 #include "controller/page_window.h"
 
 namespace {
@@ -36,6 +37,7 @@ int initScreen() {
     currentGrid.reset();
     return giveUpScreen(windowFailedText);
   }
+  setPageOwnsTerminal(true);
   return screenOpened;
 }
 

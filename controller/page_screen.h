@@ -3,7 +3,7 @@
 // terminal, following the terminal's size while it runs, and given back with the object. The pane
 // grid that fits the terminal lives here; while the terminal is smaller than the page's minimum
 // there is no grid and the page shows only a line that says so.
-// REQUIRES for every function: the caller holds "net_exist_semaphore".
+// REQUIRES for every function: the caller holds pageWindowLock.
 
 #include <optional>
 
@@ -14,7 +14,8 @@ enum : int { screenOpened = 0, screenNotOpened = 1 };
 
 // Opens the curses screen and makes the page's window over the terminal. Without a terminal
 // nothing is printed; with a terminal smaller than the minimum, or when the window cannot be made,
-// curses is ended again and a line saying so goes to standard output. Returns screenOpened or
+// curses is ended again and a line saying so goes to standard output. Once the page is open it owns
+// the terminal: the console's messages go to the page (page_message.h). Returns screenOpened or
 // screenNotOpened.
 int initScreen();
 

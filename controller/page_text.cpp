@@ -62,11 +62,11 @@ std::string chartColumnLabel(int chartColumn) {
 
 std::string paddedLabel(const std::string& text) { return text + std::string(labelPadding, ' '); }
 
-std::string displayStateText(int state) {
+std::string displayStateText(int state, bool fileFailed) {
   switch (state) {
-    case NET_LOADED: return paddedTo("NET LOADED", displayStateTextWidth);
-    case NET_SAVED: return paddedTo("NET SAVED", displayStateTextWidth);
+    case NET_LOADED: return paddedTo(fileFailed ? "LOAD FAILED" : "NET LOADED", displayStateTextWidth);
+    case NET_SAVED: return paddedTo(fileFailed ? "SAVE FAILED" : "NET SAVED", displayStateTextWidth);
     case MODE_SWITCHING: return paddedTo("MODE SWITCHING", displayStateTextWidth);
-    default: return "";
+    default: return paddedTo("", displayStateTextWidth);
   }
 }

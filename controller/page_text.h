@@ -34,5 +34,7 @@ std::string chartColumnLabel(int chartColumn);
 std::string paddedLabel(const std::string& text);
 
 // The header's text for controller state `state`: "NET LOADED", "NET SAVED" or "MODE SWITCHING" in
-// the display states, padded to the longest of them; empty in every other state.
-std::string displayStateText(int state);
+// the display states, "LOAD FAILED" or "SAVE FAILED" in place of the first two when `fileFailed`;
+// blank in every other state, so that an ended display state leaves nothing behind. Padded to the
+// longest of them.
+std::string displayStateText(int state, bool fileFailed);

@@ -2,7 +2,7 @@
 // The status page's window, which covers the whole terminal, and the only ways the page writes into
 // it. A write whose position lies outside the window is dropped and a text is cut at the window's
 // right edge, so that a page larger than the terminal shows its top left part and never wraps.
-// REQUIRES for every function: the caller holds "net_exist_semaphore", which guards the window.
+// REQUIRES for every function: the caller holds pageWindowLock, which guards the window.
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "controller/controller_globals.h"
+#include "controller/page_window_lock.h"
 #include "controller/semaphore_hold.h"
 #include "controller/status_page_hooks.h"
 #include "memory/myFlexiSemaphore_instance.h"
@@ -42,15 +43,18 @@ MelvarisController_Server_base::MelvarisController_Server_base() {
   stepNumber = -1;
   stepOrigin = -1;
   if (statusPage.openScreen != nullptr) {
-    semaphoreHold window(*net_exist_semaphore);
+    const std::lock_guard<std::timed_mutex> window(pageWindowLock);
     statusPage.openScreen(*this);
   }
 }
 
 MelvarisController_Server_base::~MelvarisController_Server_base() {
   semaphoreHold network(*net_exist_semaphore);
+  if (statusPage.closeScreen != nullptr) {
+    const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+    statusPage.closeScreen();
+  }
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
-  if (statusPage.closeScreen != nullptr) statusPage.closeScreen();
   deleteNetwork();
   dataLogPairs.clear();
 }
@@ -97,6 +101,7 @@ void MelvarisController_Server_base::redraw(int* scrollX, int* scrollY) {
   pageBuffer.layout_second = chartPointsPerColumn;
   netObject->collect_redraw_data(pageBuffer);
   if (statusPage.drawStatusPage != nullptr) statusPage.drawStatusPage(*this, *scrollX, *scrollY);
+  if (stepColumnsMissed) drawEnergyColumns();
 }
 
 float MelvarisController_Server_base::deadZoneValue(float value, int) {

@@ -5,10 +5,11 @@
 // the status page.
 //
 // Locks: "execSemaphore" (held by the calling client thread, or by the keyboard thread around
-// `redraw`) serialises every call; "net_exist_semaphore" guards `netObject` and the page's window;
-// the network lock guards the network's whole-network operations; "step_completion_semaphore" is
-// held while the network's state is collected. Order: "execSemaphore", "net_exist_semaphore", the
-// network lock, "step_completion_semaphore".
+// `redraw`) serialises every call; "net_exist_semaphore" guards `netObject`; pageWindowLock guards
+// the page's window; the network lock guards the network's whole-network operations;
+// "step_completion_semaphore" is held while the network's state is collected. Order:
+// "execSemaphore", "net_exist_semaphore", pageWindowLock, the network lock,
+// "step_completion_semaphore". A step waits for pageWindowLock only briefly.
 
 #include <atomic>
 #include <string>
@@ -27,7 +28,8 @@
 extern ai::operant_network* netObject;
 
 // The step number counted from the simulator's step counter at the first step of a server object.
-extern int stepNumber;
+// The page reads it while a step runs.
+extern std::atomic<int> stepNumber;
 // The simulator's step counter at that first step; -1 until it comes.
 extern int stepOrigin;
 // Steps left in a recovery after a turn; -1 when none is under way.
@@ -52,8 +54,9 @@ class MelvarisController_Server_base : public Controller_Server {
   // Closes the window and destroys the network under "net_exist_semaphore" and the network lock.
   ~MelvarisController_Server_base() override;
 
-  // Draws the page when a step asked for it or the scroll position moved. Called by the keyboard
-  // thread. REQUIRES: "net_exist_semaphore" is held and the network exists.
+  // Draws the page into its window when a step asked for it or the scroll position moved, with the
+  // step's columns that the step could not draw. Called by the keyboard thread.
+  // REQUIRES: "execSemaphore", "net_exist_semaphore" and pageWindowLock are held; the network exists.
   void redraw(int* scrollX, int* scrollY) override;
   // A fresh start: the network destroyed and made or loaded anew, the state WAIT_FOR_START, the
   // step number restarted; the action table keeps its entries and values.
@@ -66,9 +69,9 @@ class MelvarisController_Server_base : public Controller_Server {
   void setCurrentSocket(myTcpSocket* socket) override;
 
   // Makes the network when there is none and loads its file into it; a missing or unreadable file
-  // leaves a fresh network of three inputs, one output and one operant element.
-  // REQUIRES: the caller holds "net_exist_semaphore" when a network exists.
-  void createOrLoadNet();
+  // leaves a fresh network of three inputs, one output and one operant element. True when the file
+  // was loaded. REQUIRES: the caller holds "net_exist_semaphore" when a network exists.
+  bool createOrLoadNet();
   // While a step runs: collects the network's output pairs and states, and writes the data-log row.
   void netStep();
 
@@ -106,6 +109,8 @@ class MelvarisController_Server_base : public Controller_Server {
   std::atomic<bool> forceRedraw{true};
   int learnMode = learningMode;
   int displayCountdown = 0;
+  // The save or load of the display state now shown failed; the page says so in its header.
+  bool displayFileFailed = false;
   int pendingCommand = -1;
   ai::CHART_DATA_STRUCT_A pageBuffer;
   history_ring<stepInputs> stepHistory{stepInputs{}};
@@ -132,7 +137,8 @@ class MelvarisController_Server_base : public Controller_Server {
   void loadPressed();
   void savePressed();
   void modePressed(int newLearnMode);
-  void enterDisplayState(int displayState);
+  void beginDisplayState();
+  void enterDisplayState(int displayState, bool fileFailed);
   bool displayStateHolds();
   void controlStep();
   void applyPendingCommand(bool& forced, bool& raised);
@@ -145,6 +151,7 @@ class MelvarisController_Server_base : public Controller_Server {
   void showPreviousEvaluation();
   void anneal();
   void showEnergyLevels();
+  void drawEnergyColumns();
   void sendPredictions();
   void decideAction(bool forced);
   void finishNetworkStep();
@@ -154,11 +161,14 @@ class MelvarisController_Server_base : public Controller_Server {
   // After a load: the target value the network was trained towards becomes the target and its best.
   void restoreTargetValue();
   void writeDataLogRow();
-  // Runs `draw` of the page, when it has one, with "net_exist_semaphore" held.
+  // Runs `draw` of the page with pageWindowLock held, when the page lets the step have it within a
+  // few milliseconds; otherwise the drawing is left to the page's next redraw.
   template <class Draw>
   void drawOnPage(Draw draw);
 
   simulatorLink* simulator = &requests;
+  // The page has not shown this step's columns; once set, the step's drawings do not wait.
+  bool stepColumnsMissed = false;
   unsigned stepPacingMs = stepPacingDefaultMs;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The console page's entry points as the server calls them. Each stays null until a console page
 // installs itself; without one the server runs and logs as usual, with no window and no keyboard
-// thread. The drawing entries are called with "net_exist_semaphore" held, which guards the window.
+// thread. The entries that draw, open or close the window are called with pageWindowLock held.
 
 #include "syslib/myThread.h"
 
@@ -16,7 +16,7 @@ struct statusPageHooks {
   void (*closeScreen)() = nullptr;
   // Gives the terminal back at once, from a thread about to end the program; takes no lock.
   void (*restoreTerminal)() = nullptr;
-  // Draws the whole page at the scroll position, which it may correct.
+  // Draws the whole page into the window at the scroll position, which it may correct.
   void (*drawStatusPage)(MelvarisController_Server_base& server, int& scrollX, int& scrollY) = nullptr;
   // The output energy levels of the previous step (`before`) or of this one.
   void (*drawValueColumns)(MelvarisController_Server_base& server, bool before) = nullptr;

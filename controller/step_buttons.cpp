@@ -1,5 +1,6 @@
 #include "controller/controller_globals.h"
 #include "controller/network_file.h"
+#include "controller/page_message.h"
 #include "controller/semaphore_hold.h"
 #include "controller/server_object.h"
 
@@ -43,35 +44,48 @@ bool MelvarisController_Server_base::buttonActed() {
   return true;
 }
 
-void MelvarisController_Server_base::enterDisplayState(int displayState) {
+// A new display state replaces the message the previous one left on the page.
+void MelvarisController_Server_base::beginDisplayState() {
+  savedState = state;
+  clearPageMessage();
+}
+
+void MelvarisController_Server_base::enterDisplayState(int displayState, bool fileFailed) {
   displayCountdown = displaySteps;
   state = displayState;
+  displayFileFailed = fileFailed;
   forceRedraw = true;
 }
 
 // The page may be drawing the network: its replacement waits for the drawing to end.
 void MelvarisController_Server_base::loadPressed() {
-  savedState = state;
+  beginDisplayState();
+  bool loaded = false;
   {
     semaphoreHold network(*net_exist_semaphore);
-    createOrLoadNet();
+    loaded = createOrLoadNet();
     ensureNet(true);
   }
-  enterDisplayState(NET_LOADED);
+  if (!loaded) {
+    reportOnConsole("ERROR: the network could not be loaded from " + netObject->get_file_name() +
+                    "; a fresh network takes its place");
+  }
+  enterDisplayState(NET_LOADED, !loaded);
 }
 
 void MelvarisController_Server_base::savePressed() {
-  savedState = state;
+  beginDisplayState();
+  bool saved = false;
   {
     semaphoreHold network(*net_exist_semaphore);
-    saveNetworkFile(*netObject);
+    saved = saveNetworkFile(*netObject);
   }
-  enterDisplayState(NET_SAVED);
+  enterDisplayState(NET_SAVED, !saved);
 }
 
 void MelvarisController_Server_base::modePressed(int newLearnMode) {
-  savedState = state;
+  beginDisplayState();
   learnMode = newLearnMode;
   if (newLearnMode == predictionMode) actionTable.resetOutputValues();
-  enterDisplayState(MODE_SWITCHING);
+  enterDisplayState(MODE_SWITCHING, false);
 }

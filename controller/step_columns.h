@@ -2,7 +2,7 @@
 // What the control step writes onto the status page while it runs: the output energy levels of the
 // previous step and of this one, and the energy trace points of each probe of the annealer, so
 // that a user sees how the step's decision was reached.
-// REQUIRES: the caller holds "net_exist_semaphore".
+// REQUIRES: the caller holds pageWindowLock.
 
 #include <vector>
 

@@ -1,6 +1,9 @@
 #include <boost/bind/bind.hpp>
+#include <chrono>
+#include <mutex>
 
 #include "controller/controller_globals.h"
+#include "controller/page_window_lock.h"
 #include "controller/semaphore_hold.h"
 #include "controller/server_object.h"
 #include "controller/status_page_hooks.h"
@@ -15,6 +18,8 @@ constexpr float turnRightAbove = 0.25f;
 // A turn ends once its turn target reaches this level; its action value stays there meanwhile.
 constexpr float turnEndLevel = 0.28f;
 constexpr float actionValueBound = 1.0f;
+// The longest a step waits for the page, which holds its window while the terminal takes its output.
+constexpr std::chrono::milliseconds pageWaitLimit{5};
 // The output that carries the action's value.
 constexpr std::int32_t actionOutput = 0;
 
@@ -51,7 +56,15 @@ int actionChosenBy(float value) {
 
 template <class Draw>
 void MelvarisController_Server_base::drawOnPage(Draw draw) {
-  semaphoreHold window(*net_exist_semaphore);
+  std::unique_lock<std::timed_mutex> window(pageWindowLock, std::defer_lock);
+  // Against the system clock the wait is the timed lock that the thread checker follows; a jump of
+  // that clock changes at most one short wait.
+  const bool held =
+      stepColumnsMissed ? window.try_lock() : window.try_lock_until(std::chrono::system_clock::now() + pageWaitLimit);
+  if (!held) {
+    stepColumnsMissed = true;
+    return;
+  }
   draw();
 }
 
@@ -106,12 +119,19 @@ void MelvarisController_Server_base::showPreviousEvaluation() {
 void MelvarisController_Server_base::showEnergyLevels() {
   netObject->collect_output_energy_levels(outputEnergyLevels);
   if (!pageDrawsColumns()) return;
-  drawOnPage([this] {
-    statusPage.drawValueColumns(*this, false);
-    for (const traceColumns& columns : evaluationsAfterPasses) {
-      statusPage.drawOperantColumns(*this, columns.probe, columns.columnBlock, columns.rowBlock);
-    }
-  });
+  drawOnPage([this] { drawEnergyColumns(); });
+}
+
+// This step's levels and every probe's trace points after the passes, which is all a step leaves
+// on the page; the previous step's columns are not kept for a page that missed them.
+// REQUIRES: pageWindowLock is held.
+void MelvarisController_Server_base::drawEnergyColumns() {
+  if (!pageDrawsColumns()) return;
+  statusPage.drawValueColumns(*this, false);
+  for (const traceColumns& columns : evaluationsAfterPasses) {
+    statusPage.drawOperantColumns(*this, columns.probe, columns.columnBlock, columns.rowBlock);
+  }
+  stepColumnsMissed = false;
 }
 
 void MelvarisController_Server_base::sendPredictions() {

@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,6 +13,13 @@ bool query_terminal_size(int fd, terminal_size& size) {
   if (ioctl(fd, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) return false;
   size = {window.ws_row, window.ws_col};
   return true;
+}
+
+bool disable_flow_control(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return false;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  return tcsetattr(fd, TCSANOW, &modes) == 0;
 }
 
 }  // namespace platform

@@ -36,10 +36,24 @@ TEST(page_text, HeaderTextsCoverTheLongerTextTheyReplace) {
   EXPECT_EQ(stepText(12, true).size(), stepText(12, false).size());
   EXPECT_EQ(modeText(1), "mode: MODE_LEARN    ");
   EXPECT_EQ(modeText(0), "mode: MODE_PREDICT  ");
-  EXPECT_EQ(displayStateText(MODE_SWITCHING), "MODE SWITCHING");
-  EXPECT_EQ(displayStateText(NET_SAVED), "NET SAVED     ");
-  EXPECT_EQ(displayStateText(NET_LOADED), "NET LOADED    ");
-  EXPECT_EQ(displayStateText(TURN_RIGHT), "");
+}
+
+TEST(page_text, TheDisplayStateFieldNamesAFailedSaveOrLoadAndIsBlankOutsideADisplayState) {
+  const struct {
+    const char* name;
+    int state;
+    bool fileFailed;
+    const char* text;
+  } cases[] = {
+      {"a mode switch", MODE_SWITCHING, false, "MODE SWITCHING"},
+      {"a save", NET_SAVED, false, "NET SAVED     "},
+      {"a load", NET_LOADED, false, "NET LOADED    "},
+      {"a failed save", NET_SAVED, true, "SAVE FAILED   "},
+      {"a failed load", NET_LOADED, true, "LOAD FAILED   "},
+      {"a turn after a display state", TURN_RIGHT, false, "              "},
+      {"a turn after a failed save", TURN_RIGHT, true, "              "},
+  };
+  for (const auto& row : cases) EXPECT_EQ(displayStateText(row.state, row.fileFailed), row.text) << row.name;
 }
 
 TEST(page_text, LabelsNameRowsLinesAndTheInputAndOutputColumns) {

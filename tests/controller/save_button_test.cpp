@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controller/controller_states.h"
+#include "controller/page_message.h"
 #include "platform/last_error.h"
 #include "server_fixture.h"
 #include "tests/platform/durable_file_faults.h"
@@ -34,6 +35,44 @@ TEST_F(saveButton, ASaveWhoseDirectoryIsNotFlushedSaysTheFileIsInPlaceButMayNotS
   EXPECT_GT(std::filesystem::file_size(directory / networkFile), 0u);
   EXPECT_EQ(server->state, NET_SAVED);
   EXPECT_TRUE(server->stepDone);
+}
+
+// The page owns the terminal: the failure goes to the page, not to standard output, and stays
+// there until the next display state.
+TEST_F(saveButton, AFailedSaveIsShownAsFailedWithItsMessageUntilTheNextDisplayState) {
+  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFile));
+  step();
+  setPageOwnsTerminal(true);
+  testing::internal::CaptureStdout();
+  pressFor1Step(saveButtonName);
+  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string shown = pageMessage();
+  pressFor1Step(predictButtonName);
+  const std::string shownAfterTheNextPress = pageMessage();
+  setPageOwnsTerminal(false);
+
+  EXPECT_EQ(console, "");
+  EXPECT_EQ(shown.rfind(std::string("ERROR: the network could not be saved to ") + networkFile, 0), 0u) << shown;
+  EXPECT_EQ(shownAfterTheNextPress, "");
+  EXPECT_EQ(server->state, MODE_SWITCHING);
+  EXPECT_FALSE(server->displayFileFailed);
+}
+
+TEST_F(saveButton, ALoadIsShownAsFailedWhenNoFileCouldBeLoadedAndAsLoadedAfterASave) {
+  step();
+  testing::internal::CaptureStdout();
+  pressFor1Step(loadButtonName);
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(server->state, NET_LOADED);
+  EXPECT_TRUE(server->displayFileFailed);
+  EXPECT_EQ(console, std::string("ERROR: the network could not be loaded from ") + networkFile +
+                         "; a fresh network takes its place\n");
+
+  pressFor1Step(saveButtonName);
+  EXPECT_FALSE(server->displayFileFailed);
+  pressFor1Step(loadButtonName);
+  EXPECT_EQ(server->state, NET_LOADED);
+  EXPECT_FALSE(server->displayFileFailed);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "controller/page_cells.h"
 #include "controller/page_colours.h"
+#include "controller/controller_states.h"
+#include "controller/page_header.h"
 #include "controller/page_operant_section.h"
 #include "controller/page_panes.h"
 #include "controller/page_screen.h"
@@ -179,6 +181,29 @@ TEST_F(statusPageDrawing, TextStopsAtTheWindowsEdgeWithoutWrapping) {
   const screenCopy screen = closePage();
   EXPECT_EQ(screen.textAt(10, 35, 5), "abcde");
   EXPECT_EQ(screen.textAt(11, 0, 6), "      ");
+}
+
+TEST_F(statusPageDrawing, TheHeaderNamesAFailedSaveWithItsMessageAndBlanksTheFieldWhenTheStateEnds) {
+  ASSERT_TRUE(openPage(fullLines, fullColumns));
+  const std::string message = "ERROR: the network could not be saved to net.dat: " + std::string(200, 'x');
+  drawPageHeader(4, true, 1, NET_SAVED, true);
+  drawPageMessage(message);
+  const screenCopy failed = closePage();
+  EXPECT_EQ(failed.textAt(1, 66, 60), message.substr(0, 60));
+  EXPECT_EQ(failed.textAt(1, 1, 16), "step: 4 complete");
+  EXPECT_EQ(failed.textAt(1, 50, 14), "SAVE FAILED   ");
+
+  ASSERT_TRUE(openPage(fullLines, fullColumns));
+  drawPageHeader(4, true, 1, NET_SAVED, false);
+  drawPageMessage("a longer message than the next one");
+  drawPageHeader(15, true, 1, STOP, false);
+  drawStepInProcess(16);
+  drawPageMessage("shorter");
+  const screenCopy ended = closePage();
+  EXPECT_EQ(ended.textAt(1, 66, 30), "shorter" + std::string(23, ' '));
+  EXPECT_EQ(ended.textAt(1, 1, 29), "step: 16 in process          ");
+  EXPECT_EQ(ended.textAt(1, 30, 16), "mode: MODE_LEARN");
+  EXPECT_EQ(ended.textAt(1, 50, 14), std::string(14, ' '));
 }
 
 TEST_F(statusPageDrawing, ATerminalBelowTheMinimumOpensNoPage) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +26,11 @@ constexpr const char* saveButtonName = "melvaris_scene.robot1.button_save.click"
 constexpr const char* exitButtonName = "melvaris_scene.robot1.button_exit.click";
 constexpr auto screenPatience = std::chrono::seconds(10);
 constexpr auto exitPatience = std::chrono::seconds(30);
+// How long the simulator waits for any message of the server before it takes the step as lost.
+constexpr timeval replyPatience{10, 0};
+// The simulator's step command.
+constexpr std::int32_t stepCommand = 5;
+constexpr const char* networkFileName = "net_o_30_6_4_insightful_operant_7.dat";
 
 // A terminal large enough for the whole page, and one below the page's minimum.
 constexpr int fullColumns = 320;
@@ -31,8 +38,11 @@ constexpr int fullLines = 130;
 constexpr int smallColumns = 80;
 constexpr int smallLines = 24;
 
-// The header line and the line of the top pane row's label.
+// The header line and the line of the top pane row's label; where the header's display state and
+// the console's message stand.
 constexpr std::size_t headerLine = 1;
+constexpr std::size_t displayStateCharacter = 50;
+constexpr std::size_t messageCharacter = 66;
 constexpr std::size_t topRowLabelLine = 3;
 
 bool lineStartsWith(const std::vector<std::string>& screen, std::size_t line, const std::string& text) {
@@ -44,6 +54,21 @@ bool screenHas(const std::vector<std::string>& screen, const std::string& text) 
     if (line.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+bool messageShown(const std::vector<std::string>& screen, const std::string& message) {
+  return screen.size() > headerLine && screen[headerLine].find(message) == messageCharacter;
+}
+
+bool headerShows(const std::vector<std::string>& screen, const std::string& stepText) {
+  return lineStartsWith(screen, headerLine, stepText);
+}
+
+// The display state field of the header, blank when it shows none.
+std::string displayStateField(const std::vector<std::string>& screen) {
+  if (screen.size() <= headerLine || screen[headerLine].size() <= displayStateCharacter) return "";
+  const std::string field = screen[headerLine].substr(displayStateCharacter, 14);
+  return field.substr(0, field.find_last_not_of(' ') + 1);
 }
 
 std::string contentOf(const std::filesystem::path& file) {
@@ -131,6 +156,15 @@ class statusPageEndToEnd : public ::testing::Test {
     for (int i = 0; i < count; ++i) ASSERT_TRUE(simulator.step().completed) << "step " << i;
   }
 
+  // A step the server does not finish within the patience counts as not completed.
+  void limitWaitForReplies() {
+    setsockopt(simulator.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &replyPatience, sizeof replyPatience);
+  }
+
+  bool waitForHeader(const std::string& stepText) {
+    return terminal->waitForScreen([&](const auto& screen) { return headerShows(screen, stepText); }, screenPatience);
+  }
+
   // What the shell runs once it has written everything after the server's end.
   static constexpr const char* shellAtRest = "sleep";
 
@@ -191,6 +225,68 @@ TEST_F(statusPageEndToEnd, ATerminalBelowTheMinimumGetsTheMessageWhileTheServerS
   EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
 }
 
+TEST_F(statusPageEndToEnd, StepsAreAnsweredWhileTheTerminalTakesNoOutputAndThePageCatchesUpAfter) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  // The stop key, pressed by habit, and a terminal that reads nothing more.
+  terminal->sendKey("C-s");
+  ASSERT_TRUE(terminal->stopReading());
+  constexpr int stepsWhileStopped = 25;
+  ASSERT_NO_FATAL_FAILURE(runSteps(stepsWhileStopped));
+  terminal->resumeReading();
+  EXPECT_TRUE(waitForHeader("step: " + std::to_string(1 + stepsWhileStopped) + " complete"));
+}
+
+TEST_F(statusPageEndToEnd, AStallingStepLeavesThePanesAndTheHeaderSaysTheStepIsInProcess) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  ASSERT_TRUE(waitForHeader("step: 2 complete"));
+  // A step command whose first request the simulator leaves unanswered.
+  writeFrame(simulator.descriptor(), stepCommand);
+  EXPECT_TRUE(waitForHeader("step: 2 in process"));
+  terminal->sendKey("Down");
+  EXPECT_TRUE(waitForHeader("step: 2 in process"));
+  EXPECT_TRUE(lineStartsWith(terminal->screen(), topRowLabelLine, "R 0"));
+  // The simulator goes away: the step ends, and the page follows the key pressed meanwhile.
+  simulator.disconnect();
+  EXPECT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) {
+        return headerShows(screen, "step: 2 complete") && lineStartsWith(screen, topRowLabelLine, "R 1");
+      },
+      screenPatience));
+}
+
+// The network file's name is taken by a directory, so the save cannot write it.
+TEST_F(statusPageEndToEnd, AFailedSaveShowsSaveFailedAndItsMessageUntilTheNextDisplayState) {
+  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFileName));
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  simulator.pressed[saveButtonName] = true;
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  simulator.pressed[saveButtonName] = false;
+  const std::string message = std::string("ERROR: the network could not be saved to ") + networkFileName;
+  EXPECT_TRUE(terminal->waitForScreen(
+      [&](const auto& screen) {
+        return displayStateField(screen) == "SAVE FAILED" && messageShown(screen, message);
+      },
+      screenPatience));
+
+  // The display state ends once its steps are done and the page has shown it.
+  constexpr int mostStepsOfADisplayState = 40;
+  for (int step = 0; step < mostStepsOfADisplayState && !displayStateField(terminal->screen()).empty(); ++step) {
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(terminal->waitForScreen(
+      [&](const auto& screen) {
+        return displayStateField(screen).empty() && messageShown(screen, message);
+      },
+      screenPatience));
+  EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
+}
+
 // How a test ends the server.
 enum class serverEnding { exitButton, sigterm };
 
@@ -217,6 +313,7 @@ TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
   const std::string modes = contentOf(directory / "terminal_modes");
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" ixon "), std::string::npos) << modes;
   EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
 }
 

@@ -3,9 +3,13 @@
 // server, running one shell command in a working directory, whose screen the tests read and to
 // which they send keys.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,7 @@ class tmuxSession {
   std::string end() {
     if (!started) return "";
     started = false;
+    resumeReading();
     run("kill-server");
     std::string problems;
     if (!endAfterHangUp(pane)) problems += "the terminal's shell did not end\n";
@@ -68,6 +73,27 @@ class tmuxSession {
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
   }
+
+  // The terminal stops reading what the programs in it write (tmux's server is stopped), and its
+  // output queue is filled to the brim, so that the next write of any program in it waits. False
+  // when the queue could not be filled.
+  bool stopReading() const {
+    const int tty = open(paneValue("#{pane_tty}").c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    // tmux answers no request while stopped: the pane's terminal is asked for before.
+    tmuxServer.signal(SIGSTOP);
+    // Terminals ignore the null character, so the filling leaves the screen as it is.
+    const std::string nulls(4096, '\0');
+    ssize_t written = 0;
+    while ((written = write(tty, nulls.data(), nulls.size())) > 0) {
+    }
+    const bool full = written < 0 && errno == EAGAIN;
+    close(tty);
+    return full;
+  }
+
+  // The terminal reads again.
+  void resumeReading() const { tmuxServer.signal(SIGCONT); }
 
   // Sends one key by its tmux name ("Down", "NPage").
   void sendKey(const std::string& key) const { run("send-keys -t page " + key); }
