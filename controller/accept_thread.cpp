@@ -102,7 +102,7 @@ bool startClientSession(myTcpSocket* connection, const std::string& name) {
 // Waits for the next connection outside the late users' count: the wait touches nothing that the
 // clean-up deletes, and it lasts until a simulator connects, however long after the stop.
 myTcpSocket* acceptUncounted(myTcpSocket& listener, std::string& host) {
-  const lateSemaphoreUse::pause waitingForAClient;
+  const lateSemaphoreUse::uncountedScope waitingForAClient;
   return listener.acceptClient(host);
 }
 

@@ -25,11 +25,11 @@ class lateSemaphoreUse {
 
   // Leaves the count for a scope in which the thread uses nothing the clean-up deletes. Read
   // shutdownFlag again after the scope, as after counting.
-  class pause {
+  class uncountedScope {
    public:
-    pause() { --lateSemaphoreUsers; }
-    ~pause() { ++lateSemaphoreUsers; }
-    pause(const pause&) = delete;
-    pause& operator=(const pause&) = delete;
+    uncountedScope() { --lateSemaphoreUsers; }
+    ~uncountedScope() { ++lateSemaphoreUsers; }
+    uncountedScope(const uncountedScope&) = delete;
+    uncountedScope& operator=(const uncountedScope&) = delete;
   };
 };

@@ -8,8 +8,9 @@
 // variable MELVARIS_LOCK_DIR names when it is set and not empty, else /tmp/melvaris-semaphores-<uid>.
 // Either is created 0700 when missing and refused unless it is a real directory (not a link), the
 // user's own and closed to everyone else. Only processes of one lock directory share a semaphore.
-// flock belongs to the open file description, not to a thread, and dies with the process. Waits and releases allocate nothing and take no lock beyond the record's own, so an
-// allocator may use them; records live in a fixed table usable before main.
+// flock belongs to the open file description, not to a thread, and dies with the process. Waits
+// and releases allocate nothing and take no lock beyond the record's own, so an allocator may use
+// them; records live in a fixed table usable before main.
 // A child made by fork starts with every slot free and its own file description. A null semaphore
 // fails with EBADF. Every failure stores its code as the thread's last error (platform/last_error.h).
 

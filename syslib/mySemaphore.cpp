@@ -24,11 +24,12 @@ const char* faultText(platform::lock_directory_fault fault) {
   return "";
 }
 
-// The failure's fixed text, naming the lock directory and what is wrong with it when that was the cause.
-std::string createFailureText() {
+// The failure's fixed text, naming the lock directory and what is wrong with it when the open
+// failed on it.
+std::string createFailureText(bool opened) {
   const platform::lock_directory_refusal refusal = platform::last_lock_directory_refusal();
   std::string text = "CreateSemaphore failed";
-  if (refusal.fault != platform::lock_directory_fault::none) {
+  if (opened && refusal.fault != platform::lock_directory_fault::none) {
     text += std::string(": lock directory ") + refusal.directory + " " + faultText(refusal.fault);
   }
   return text;
@@ -50,7 +51,7 @@ platform::named_semaphore* openOrFail(const std::string& name, mySemaphore::onCr
     handle = platform::open_named_semaphore(name.c_str());
   }
   if (handle != nullptr) return handle;
-  const myException failure = lastErrorFailure(createFailureText());
+  const myException failure = lastErrorFailure(createFailureText(!holdsZeroByte));
   if (onFailure == mySemaphore::onCreateFailure::reportAndExit) reportAndExit(failure);
   throw failure;
 }
