@@ -57,13 +57,25 @@ class serverProcess {
     directory = pattern;
     start(binary);
   }
+  // Starts the server in a fresh working directory with the caller's lock directory, which the
+  // caller keeps, so that it can hold one of the server's locks before the server starts.
+  struct withLockDirectory {
+    std::string path;
+  };
+  serverProcess(const std::string& binary, const withLockDirectory& locks)
+      : lockDirectory(locks.path), ownsLockDirectory(false) {
+    char pattern[] = "/tmp/melvaris-server-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    directory = pattern;
+    start(binary);
+  }
   serverProcess(const serverProcess&) = delete;
   serverProcess& operator=(const serverProcess&) = delete;
   // Ends the server as end() does, then removes the working directory when it made it, and the lock directory.
   ~serverProcess() {
     std::string problems = end();
     if (ownsDirectory && !directory.empty()) problems += serverTeardown::removeDirectory(directory);
-    if (!lockDirectory.empty()) problems += serverTeardown::removeDirectory(lockDirectory);
+    if (ownsLockDirectory && !lockDirectory.empty()) problems += serverTeardown::removeDirectory(lockDirectory);
     if (!problems.empty()) std::fprintf(stderr, "%s", problems.c_str());
   }
 
@@ -188,7 +200,7 @@ class serverProcess {
 
   std::string path(const std::string& name) const { return directory + "/" + name; }
 
-  // The lock directory that this server alone uses.
+  // The server's lock directory: its own unless the caller gave one.
   const std::string& locks() const { return lockDirectory; }
 
   std::string fileText(const std::string& name) const {
@@ -216,8 +228,10 @@ class serverProcess {
 
   void start(const std::string& binary) {
     char pattern[] = "/tmp/melvaris-locks-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    lockDirectory = pattern;
+    if (ownsLockDirectory) {
+      if (mkdtemp(pattern) == nullptr) return;
+      lockDirectory = pattern;
+    }
     int networkReady[2];
     if (pipe2(networkReady, O_CLOEXEC) != 0) return;
     pid = fork();
@@ -305,6 +319,7 @@ class serverProcess {
   bool ownsDirectory = true;
   bool ownNetwork = false;
   std::string lockDirectory;
+  bool ownsLockDirectory = true;
   pid_t pid = -1;
   bool exited = false;
   int exitStatus = 0;
