@@ -15,6 +15,11 @@
 
 namespace {
 
+// How often a wait for a named lock looks whether the stop has begun: another process of the same
+// lock directory may hold it as long as its simulator stalls, and the stop's clean-up waits for
+// this thread.
+constexpr unsigned stopCheckMs = 100;
+
 void reportLocalHost(const std::string& name, const std::string& address) {
   std::cout << "my localhost (server) information:" << std::endl;
   std::cout << "\tName:    " << name << std::endl;
@@ -38,11 +43,7 @@ myTcpSocket* openListeningSocket(const std::string& hostName) {
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
     listener->printSettings(serverLog);
   }
-  {
-    // The main thread releases the client records under the same lock when the server ends.
-    semaphoreHold hold(*execSemaphore);
-    listenClient = new myClientRecord(listener, coutSemaphore, execSemaphore, &serverObject, hostName);
-  }
+  listenClient = new myClientRecord(listener, coutSemaphore, execSemaphore, &serverObject, hostName);
   listener->bindSocket();
   reportProgress("server finishes binding process... ");
   listener->listenToClient();
@@ -52,10 +53,11 @@ myTcpSocket* openListeningSocket(const std::string& hostName) {
   return listener;
 }
 
-// The server object exists before the first client; one made earlier is kept as it is.
+// The server object exists before the first client; one made earlier is kept as it is. A stop that
+// begins first leaves it unmade.
 void makeServerObject() {
-  semaphoreHold hold(*execSemaphore);
-  if (serverObject != nullptr) return;
+  semaphoreHold hold(*execSemaphore, stopCheckMs, shutdownFlag);
+  if (!hold.holds() || serverObject != nullptr) return;
   Controller_Server* created = serverCallbacks.createServer();
   if (created != nullptr) created->reset();
 }
@@ -67,17 +69,14 @@ void reportAcceptFailure() {
 }
 
 // Starts the client's thread; false, leaving the connection to the caller, when the stop has begun,
-// also while this waited for "execSemaphore", which a stalled command may hold until the stop ends it.
+// also while this waited for "coutSemaphore".
 bool startClientSession(myTcpSocket* connection, const std::string& name) {
-  const lateSemaphoreUse use;
-  if (shutdownFlag) return false;
   {
-    semaphoreHold hold(*coutSemaphore);
+    semaphoreHold hold(*coutSemaphore, stopCheckMs, shutdownFlag);
+    if (!hold.holds()) return false;
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
     serverLog << std::endl << "==> A client from [" << name << "] is connected!" << std::endl << std::endl;
   }
-  // The main thread releases the client records under the same lock when the server ends.
-  semaphoreHold hold(*execSemaphore);
   // Counted before the flag is read: the main thread reads the flag before the count, so either
   // its wait for the threads sees this one or this sees the stop.
   ++threadCount;
@@ -100,12 +99,19 @@ bool startClientSession(myTcpSocket* connection, const std::string& name) {
   return true;
 }
 
+// Waits for the next connection outside the late users' count: the wait touches nothing that the
+// clean-up deletes, and it lasts until a simulator connects, however long after the stop.
+myTcpSocket* acceptUncounted(myTcpSocket& listener, std::string& host) {
+  const lateSemaphoreUse::uncountedScope waitingForAClient;
+  return listener.acceptClient(host);
+}
+
 // Accepts clients until shutdown; returns a connection accepted while shutdown began, or null.
 myTcpSocket* acceptClients(myTcpSocket& listener) {
   int clientNumber = 0;
   while (!shutdownFlag) {
     std::string host;
-    myTcpSocket* connection = listener.acceptClient(host);
+    myTcpSocket* connection = acceptUncounted(listener, host);
     if (shutdownFlag) return connection;
     if (connection == nullptr) {
       shutdownFlag = true;
@@ -120,7 +126,11 @@ myTcpSocket* acceptClients(myTcpSocket& listener) {
 
 }  // namespace
 
+// The thread counts among the late users from before its start until it ends, but while it waits for
+// a connection; whatever it does after counting itself it does only while it finds shutdownFlag clear.
 std::uint32_t acceptThreadProc(void*) {
+  const lateSemaphoreUse use{lateSemaphoreUse::countMadeBeforeStart{}};
+  if (shutdownFlag) return 1;
   myTcpSocket::startupWinsock();
   {
     const std::lock_guard<std::mutex> logLines(serverLogGuard);

@@ -6,4 +6,5 @@
 #include <cstdint>
 
 // The body of the accept thread; `mainRecord` is the record named "__main_thread". Returns 1.
+// REQUIRES: the starting thread counted it with lateSemaphoreUse::countThreadAboutToStart.
 std::uint32_t acceptThreadProc(void* mainRecord);

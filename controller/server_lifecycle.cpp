@@ -82,9 +82,8 @@ void stopBetweenCommands(mySemaphore& commandLock) {
   shutdownFlag = true;
 }
 
-// The accept thread, which may still run, makes these records under "execSemaphore".
+// Only the accept thread makes these records, and the clean-up runs once it is outside every use.
 void deleteClients() {
-  semaphoreHold hold(*execSemaphore);
   for (myClientRecord* record : clientList) {
     delete record->getSocket();
     delete record;
@@ -118,6 +117,7 @@ void startServer() {
   mainClient = new myClientRecord(nullptr, coutSemaphore, execSemaphore, &serverObject, "__main_thread");
   acceptThread = new myThread(acceptThreadProc, mainClient);
   ++threadCount;
+  lateSemaphoreUse::countThreadAboutToStart();
   acceptThread->start();
 }
 

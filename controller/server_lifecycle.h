@@ -19,8 +19,9 @@ void initServerCallback();
 void startServer();
 
 // Deletes the client records with their sockets, the thread objects, the semaphores and the fixed
-// records and threads objects. Waits only until no thread outside threadCount uses a semaphore
-// (late_semaphore_use.h); does not wait for the threads themselves.
+// records and threads objects. Waits only until no thread outside threadCount, the accept thread
+// among them, may use a semaphore or record (late_semaphore_use.h); does not wait for the threads
+// themselves.
 void cleanupServer();
 
 // Deletes the server object, sets the shutdown flag and waits until main is done. A command that

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -48,6 +49,10 @@ named_semaphore semaphore_table[max_open_semaphores];
 pthread_mutex_t table_guard = PTHREAD_MUTEX_INITIALIZER;
 pthread_once_t fork_handler_once = PTHREAD_ONCE_INIT;
 
+// Per thread, so that the refusal read after a failed open is that open's own.
+thread_local lock_directory_fault refused_fault = lock_directory_fault::none;
+thread_local char refused_directory[PATH_MAX];
+
 bool valid_name(const char* name) {
   const std::size_t length = std::strlen(name);
   if (length > max_semaphore_name_length) return fail_with(ENAMETOOLONG);
@@ -55,15 +60,31 @@ bool valid_name(const char* name) {
   return true;
 }
 
+bool refuse_directory(const char* path, lock_directory_fault fault, int code) {
+  refused_fault = fault;
+  std::snprintf(refused_directory, sizeof refused_directory, "%s", path);
+  return fail_with(code);
+}
+
+// What keeps `status`, found at the lock directory's place, from being the user's private directory.
+lock_directory_fault fault_of(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return lock_directory_fault::a_link;
+  if (!S_ISDIR(status.st_mode)) return lock_directory_fault::not_a_directory;
+  if (status.st_uid != getuid()) return lock_directory_fault::another_owner;
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) return lock_directory_fault::open_to_others;
+  return lock_directory_fault::none;
+}
+
 // `path` as the user's own lock directory: created 0700 if missing, refused unless it is a real
 // directory owned by this user and closed to everyone else.
 bool private_directory(const char* path) {
-  if (mkdir(path, lock_directory_mode) != 0 && errno != EEXIST) return fail_with(errno);
+  if (mkdir(path, lock_directory_mode) != 0 && errno != EEXIST) {
+    return refuse_directory(path, lock_directory_fault::cannot_be_made, errno);
+  }
   struct stat status;
-  if (lstat(path, &status) != 0) return fail_with(errno);
-  const bool owned_and_closed = S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
-                                (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-  return owned_and_closed ? true : fail_with(EACCES);
+  if (lstat(path, &status) != 0) return refuse_directory(path, lock_directory_fault::cannot_be_made, errno);
+  const lock_directory_fault fault = fault_of(status);
+  return fault == lock_directory_fault::none ? true : refuse_directory(path, fault, EACCES);
 }
 
 // Whether a path that snprintf reported as `written` characters long fit its buffer.
@@ -71,11 +92,14 @@ bool path_fits(int written, std::size_t capacity) {
   return written >= 0 && static_cast<std::size_t>(written) < capacity ? true : fail_with(ENAMETOOLONG);
 }
 
-// Computed from the user alone, never from the environment, so that every process of the user
-// finds the same directory whatever its environment says.
+// The directory the variable names, else the per-user default, which is computed from the user
+// alone, so that every process of the user without the variable finds the same one.
 bool lock_directory(char* out, std::size_t capacity) {
-  const int written = std::snprintf(out, capacity, "%s/%s-%u", temporary_root, lock_directory_name,
-                                    static_cast<unsigned>(getuid()));
+  const char* named = std::getenv(lock_directory_variable);
+  const int written = named != nullptr && named[0] != '\0'
+                          ? std::snprintf(out, capacity, "%s", named)
+                          : std::snprintf(out, capacity, "%s/%s-%u", temporary_root, lock_directory_name,
+                                          static_cast<unsigned>(getuid()));
   return path_fits(written, capacity) && private_directory(out);
 }
 
@@ -226,7 +250,10 @@ const char* replace_temporary_root(const char* root) {
   return previous;
 }
 
+lock_directory_refusal last_lock_directory_refusal() { return {refused_fault, refused_directory}; }
+
 named_semaphore* open_named_semaphore(const char* name) {
+  refused_fault = lock_directory_fault::none;
   if (!valid_name(name)) return nullptr;
   pthread_once(&fork_handler_once, register_fork_handler);
   pthread_mutex_lock(&table_guard);

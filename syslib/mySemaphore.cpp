@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ios>
+#include <string>
 
 #include "platform/last_error.h"
 #include "syslib/lastErrorText.h"
@@ -10,6 +11,29 @@
 namespace {
 
 constexpr int createFailureExitCode = 1;
+
+const char* faultText(platform::lock_directory_fault fault) {
+  switch (fault) {
+    case platform::lock_directory_fault::cannot_be_made: return "cannot be made";
+    case platform::lock_directory_fault::not_a_directory: return "is not a directory";
+    case platform::lock_directory_fault::a_link: return "is a link, not a directory";
+    case platform::lock_directory_fault::another_owner: return "belongs to another user";
+    case platform::lock_directory_fault::open_to_others: return "is open to other users";
+    case platform::lock_directory_fault::none: break;
+  }
+  return "";
+}
+
+// The failure's fixed text, naming the lock directory and what is wrong with it when the open
+// failed on it.
+std::string createFailureText(bool opened) {
+  const platform::lock_directory_refusal refusal = platform::last_lock_directory_refusal();
+  std::string text = "CreateSemaphore failed";
+  if (opened && refusal.fault != platform::lock_directory_fault::none) {
+    text += std::string(": lock directory ") + refusal.directory + " " + faultText(refusal.fault);
+  }
+  return text;
+}
 
 // The report may come before any other global has set the standard streams up.
 [[noreturn]] void reportAndExit(const myException& failure) {
@@ -27,7 +51,7 @@ platform::named_semaphore* openOrFail(const std::string& name, mySemaphore::onCr
     handle = platform::open_named_semaphore(name.c_str());
   }
   if (handle != nullptr) return handle;
-  const myException failure = lastErrorFailure("CreateSemaphore failed");
+  const myException failure = lastErrorFailure(createFailureText(!holdsZeroByte));
   if (onFailure == mySemaphore::onCreateFailure::reportAndExit) reportAndExit(failure);
   throw failure;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A named lock of one slot that any thread may take and any thread may give back; objects of one
-// name, in this process or another of the same user, act as one lock. Usable as a global before
+// name, in this process or another of the same user and lock directory, act as one lock. Usable as a global before
 // main and inside the global allocator: after construction nothing here allocates memory except a
 // failure's exception.
 
@@ -15,7 +15,8 @@ class mySemaphore {
   enum class onCreateFailure { throwToCaller, reportAndExit };
 
   // Makes the semaphore `name`, free, or opens it when it exists. An empty name makes a semaphore
-  // of this object alone. A failure, "CreateSemaphore failed: <system text>", is thrown as
+  // of this object alone. A failure, "CreateSemaphore failed: <system text>", or for a refused lock
+  // directory "CreateSemaphore failed: lock directory <path> <why>: <system text>", is thrown as
   // myException or reported and the program ended, as `onFailure` says.
   explicit mySemaphore(const char* name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
   explicit mySemaphore(const std::string& name, onCreateFailure onFailure = onCreateFailure::throwToCaller);

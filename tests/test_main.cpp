@@ -14,10 +14,12 @@ namespace {
 // the user: each test process keeps its locks in a directory of its own, so that one process's
 // hold on the network or pool lock never shows up as a wait in another. It is set before any
 // global semaphore is made, and goes with its lock files when the process ends; a forked child keeps
-// it, a program the process starts does not.
+// it, a program the process starts does not. A lock directory that the environment names would
+// take precedence over it, so the variable is cleared first.
 class process_lock_root {
  public:
     process_lock_root() {
+        unsetenv(platform::lock_directory_variable);
         if (mkdtemp(directory) != nullptr) {
             previous_root = platform::replace_temporary_root(directory);
             made = true;

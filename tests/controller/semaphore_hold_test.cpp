@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include "syslib/mySemaphore.h"
 
 namespace {
@@ -28,6 +32,24 @@ TEST(semaphoreHold, ATimedHoldTakesAFreeSlotAndGivesItBackAtItsEnd) {
   }
   const semaphoreHold second(lock, briefWaitMs);
   EXPECT_TRUE(second.holds());
+}
+
+TEST(semaphoreHold, AHoldUntilAFlagTakesTheSlotOnceFreedOrGivesUpWhenTheFlagIsSet) {
+  mySemaphore lock("");
+  std::atomic<bool> giveUp{false};
+  auto holder = std::make_unique<semaphoreHold>(lock);
+  std::thread freeing([&] { holder.reset(); });
+  {
+    const semaphoreHold waiting(lock, briefWaitMs, giveUp);
+    EXPECT_TRUE(waiting.holds());
+    std::thread stopping([&] { giveUp = true; });
+    const semaphoreHold late(lock, briefWaitMs, giveUp);
+    EXPECT_FALSE(late.holds());
+    stopping.join();
+  }
+  freeing.join();
+  const semaphoreHold afterwards(lock, briefWaitMs);
+  EXPECT_TRUE(afterwards.holds()) << "a hold that gave up released a slot it never had";
 }
 
 }  // namespace

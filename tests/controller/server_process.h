@@ -1,12 +1,19 @@
 #pragma once
 // The real server binary, started with no terminal (its standard input from /dev/null, its output
-// into "console.txt") in a fresh temporary working directory, or in one the caller keeps.
+// into "console.txt") in a fresh temporary working directory, or in one the caller keeps. Each
+// server gets a lock directory of its own, so that no other server of the user, in a test or not,
+// shares its locks.
 
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +25,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "sanitizer_reports.h"
 #include "server_teardown.h"
@@ -39,12 +47,35 @@ class serverProcess {
       : directory(workingDirectory), ownsDirectory(false) {
     start(binary);
   }
+  // Starts the server in a fresh working directory and a network namespace of its own, where only
+  // it listens on the loopback address; connect() reaches it there. Making the namespace needs the
+  // superuser: without it the server never starts (see ownNetworkPossible).
+  struct inOwnNetwork {};
+  serverProcess(const std::string& binary, inOwnNetwork) : ownNetwork(true) {
+    char pattern[] = "/tmp/melvaris-server-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    directory = pattern;
+    start(binary);
+  }
+  // Starts the server in a fresh working directory with the caller's lock directory, which the
+  // caller keeps, so that it can hold one of the server's locks before the server starts.
+  struct withLockDirectory {
+    std::string path;
+  };
+  serverProcess(const std::string& binary, const withLockDirectory& locks)
+      : lockDirectory(locks.path), ownsLockDirectory(false) {
+    char pattern[] = "/tmp/melvaris-server-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    directory = pattern;
+    start(binary);
+  }
   serverProcess(const serverProcess&) = delete;
   serverProcess& operator=(const serverProcess&) = delete;
-  // Ends the server as end() does, then removes the working directory when it made it.
+  // Ends the server as end() does, then removes the working directory when it made it, and the lock directory.
   ~serverProcess() {
     std::string problems = end();
     if (ownsDirectory && !directory.empty()) problems += serverTeardown::removeDirectory(directory);
+    if (ownsLockDirectory && !lockDirectory.empty()) problems += serverTeardown::removeDirectory(lockDirectory);
     if (!problems.empty()) std::fprintf(stderr, "%s", problems.c_str());
   }
 
@@ -58,15 +89,19 @@ class serverProcess {
       kill(pid, SIGKILL);
       if (!reaped(serverTeardown::endPatience)) return "the killed server process did not end\n";
     }
-    return serverTeardown::portReleased();
+    // A network of its own ended with the server, and its port with it.
+    return ownNetwork ? "" : serverTeardown::portReleased();
   }
+
+  // Whether this process may give a server a network namespace of its own.
+  static bool ownNetworkPossible() { return geteuid() == 0; }
 
   // Connects `simulator`, retrying while the server starts; false when it never listened or ended.
   bool connect(simulatorStandIn& simulator, std::chrono::seconds patience = std::chrono::seconds(20)) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     // Whatever listens once this server has ended (or never started) is not this server.
     while (std::chrono::steady_clock::now() < deadline && alive()) {
-      if (simulator.connectToServer()) return true;
+      if (connectInItsNetwork(simulator)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -107,6 +142,18 @@ class serverProcess {
   std::set<int> openDescriptorNumbers() const { return descriptorNumbersNow().value_or(std::set<int>{}); }
 
   int openDescriptors() const { return static_cast<int>(openDescriptorNumbers().size()); }
+
+  // What each of the server's open descriptors refers to now: a file's path, or "socket:[<inode>]".
+  std::vector<std::string> openFiles() const {
+    std::vector<std::string> files;
+    for (int number : openDescriptorNumbers()) {
+      std::error_code failure;
+      const auto target =
+          std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(number), failure);
+      if (!failure) files.push_back(target.string());
+    }
+    return files;
+  }
 
   // The numbers of the open descriptors once they have read the same several times in a row, as a
   // closed connection's session ends on the server's own time; nothing when they did not settle
@@ -153,6 +200,9 @@ class serverProcess {
 
   std::string path(const std::string& name) const { return directory + "/" + name; }
 
+  // The server's lock directory: its own unless the caller gave one.
+  const std::string& locks() const { return lockDirectory; }
+
   std::string fileText(const std::string& name) const {
     std::ifstream file(path(name), std::ios::binary);
     std::ostringstream text;
@@ -177,8 +227,53 @@ class serverProcess {
   bool running() const { return pid > 0 && !exited; }
 
   void start(const std::string& binary) {
+    char pattern[] = "/tmp/melvaris-locks-XXXXXX";
+    if (ownsLockDirectory) {
+      if (mkdtemp(pattern) == nullptr) return;
+      lockDirectory = pattern;
+    }
+    int networkReady[2];
+    if (pipe2(networkReady, O_CLOEXEC) != 0) return;
     pid = fork();
-    if (pid == 0) runServer(binary);
+    if (pid == 0) {
+      if (ownNetwork && !enterOwnNetwork()) _exit(126);
+      close(networkReady[1]);
+      runServer(binary);
+    }
+    // The byte never comes: the pipe closes when the child has its network, at its exec or its end.
+    close(networkReady[1]);
+    char never = 0;
+    while (read(networkReady[0], &never, 1) < 0 && errno == EINTR) {
+    }
+    close(networkReady[0]);
+  }
+
+  // In the child: a network namespace of its own, with its loopback interface up.
+  static bool enterOwnNetwork() {
+    if (unshare(CLONE_NEWNET) != 0) return false;
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (control < 0) return false;
+    ifreq loopback{};
+    std::snprintf(loopback.ifr_name, sizeof loopback.ifr_name, "lo");
+    bool up = ioctl(control, SIOCGIFFLAGS, &loopback) == 0;
+    loopback.ifr_flags |= IFF_UP;
+    up = up && ioctl(control, SIOCSIFFLAGS, &loopback) == 0;
+    close(control);
+    return up;
+  }
+
+  // Connects from a thread that joined the server's network namespace; the socket stays there.
+  bool connectInItsNetwork(simulatorStandIn& simulator) {
+    if (!ownNetwork) return simulator.connectToServer();
+    bool connected = false;
+    std::thread joiner([&] {
+      const int network = open(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+      if (network < 0) return;
+      if (setns(network, CLONE_NEWNET) == 0) connected = simulator.connectToServer();
+      close(network);
+    });
+    joiner.join();
+    return connected;
   }
 
   // True once the process has ended and been reaped, waiting at most `patience` for it.
@@ -214,6 +309,7 @@ class serverProcess {
     std::freopen("console.txt", "w", stdout);
     std::freopen("console.txt", "a", stderr);
     setsid();
+    setenv("MELVARIS_LOCK_DIR", lockDirectory.c_str(), 1);
     sanitizerReports::redirectIntoWorkingDirectory();
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -221,6 +317,9 @@ class serverProcess {
 
   std::string directory;
   bool ownsDirectory = true;
+  bool ownNetwork = false;
+  std::string lockDirectory;
+  bool ownsLockDirectory = true;
   pid_t pid = -1;
   bool exited = false;
   int exitStatus = 0;

@@ -1,15 +1,18 @@
 // Stops of the server binary while a simulator stalls inside a step: it has sent a step command and
 // never answers the server's request. Beside it one simulator waits idle and one connects only
 // while the other stalls. Every stop must still end the process with code 0 within 10 s and close
-// every log.
+// every log. And a stalled step holds no other server of the user that has a lock directory of its own.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "closed_logs.h"
 #include "server_process.h"
@@ -22,6 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto stopPatience = 10s;
+// Far longer than a step takes, so that a step that waits for another server fails instead of hanging.
+constexpr timeval replyPatience{20, 0};
+constexpr int stepsBesideTheStall = 25;
 
 constexpr std::int32_t acknowledgement = 2;
 constexpr std::int32_t stepCommand = 5;
@@ -110,6 +116,32 @@ TEST_F(serverStalledStop, TheExitButtonPressedInAStepThatThenStallsEndsTheProces
   ASSERT_TRUE(pressExitThenStall(stalled.descriptor()));
   connectLate();
   expectEndedWithCode0AndEveryLogClosed();
+}
+
+// Both servers listen on port 1230, so one runs in a network of its own. Each in turn stalls inside
+// a step, holding its command and network locks, while the other serves a simulator's steps.
+TEST(serversOfTwoLockDirectories, EachServesItsStepsWhileTheOthersSimulatorStallsMidStep) {
+  if (!serverProcess::ownNetworkPossible()) GTEST_SKIP() << "only the superuser can give a server its own network";
+  ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
+  serverProcess here(MELVARIS_SERVER_BINARY);
+  serverProcess apart(MELVARIS_SERVER_BINARY, serverProcess::inOwnNetwork{});
+  ASSERT_NE(here.locks(), apart.locks());
+  for (const auto& [stalling, serving] : {std::pair(&here, &apart), std::pair(&apart, &here)}) {
+    SCOPED_TRACE(stalling == &here ? "the server beside this test stalls" : "the server in its own network stalls");
+    simulatorStandIn stalled;
+    simulatorStandIn steady;
+    ASSERT_TRUE(stalling->connect(stalled)) << "the stalling server never listened";
+    ASSERT_TRUE(serving->connect(steady)) << "the serving server never listened";
+    setsockopt(steady.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &replyPatience, sizeof replyPatience);
+    ASSERT_TRUE(stallAtTheStepCounter(stalled.descriptor()));
+    for (int step = 0; step < stepsBesideTheStall; ++step) {
+      ASSERT_TRUE(steady.step().completed) << "step " << step;
+    }
+  }
+  for (serverProcess* server : {&here, &apart}) {
+    EXPECT_EQ(server->end(), "");
+    EXPECT_EQ(server->sanitizerReport(), "");
+  }
 }
 
 }  // namespace

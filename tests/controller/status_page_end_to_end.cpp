@@ -98,7 +98,9 @@ class statusPageEndToEnd : public ::testing::Test {
   void startServer(int columns, int lines) {
     ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     sanitizerReports::redirectIntoWorkingDirectory();
-    const std::string command = std::string("sh -c 'echo $$ > server_pid; exec ") + MELVARIS_SERVER_BINARY +
+    // The lock directory lies in the working directory, so that no other server shares its locks.
+    const std::string command = std::string("sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") +
+                                MELVARIS_SERVER_BINARY +
                                 "'; echo $? > server_exit_code; stty -a > terminal_modes; exec " + shellAtRest + " 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
     ASSERT_TRUE(terminal->isRunning());

@@ -240,8 +240,8 @@ TEST_F(mySemaphoreTest, LockFilesAreTheUsersAlone) {
   EXPECT_EQ(permissions(directory.lockDirectory() + "/" + name + ".lock"), 0600u);
 }
 
-// The lock directory comes from the user, not from the environment: a process that has a runtime
-// directory in its environment and one that has none still meet.
+// The default lock directory comes from the user, not from the runtime directory: a process that
+// has a runtime directory in its environment and one that has none still meet.
 TEST_F(mySemaphoreTest, ProcessesWithAndWithoutARuntimeDirectoryShareOneSemaphore) {
   const std::string name = uniqueName("environments");
   char runtimeDirectory[] = "/tmp/runtime_dir_XXXXXX";
@@ -274,34 +274,116 @@ TEST_F(mySemaphoreTest, ProcessesWithAndWithoutARuntimeDirectoryShareOneSemaphor
   std::filesystem::remove_all(runtimeDirectory);
 }
 
-// The lock directory lies in a directory that everyone may write to: anything that stands in its
-// place and is not the user's own private directory is refused.
-TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateText) {
+// Processes share a semaphore only when they share the lock directory: the variable's directory, or
+// the per-user default when it is unset or empty.
+TEST_F(mySemaphoreTest, OnlyProcessesOfOneLockDirectoryShareASemaphore) {
+  const std::string name = uniqueName("directories");
+  const std::string ownDirectory = directory.temporaryRoot + "/own";
+  const std::string otherDirectory = directory.temporaryRoot + "/other";
+  int toWaiter[2];
+  int toHolder[2];
+  ASSERT_EQ(pipe(toWaiter), 0);
+  ASSERT_EQ(pipe(toHolder), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    setenv(platform::lock_directory_variable, ownDirectory.c_str(), 1);
+    mySemaphore semaphore(name);
+    semaphore.wait(mySemaphore::waitWithoutLimit, 0);
+    if (!signalOver(toWaiter[1]) || !awaitSignal(toHolder[0])) _exit(1);
+    semaphore.release();
+    _exit(0);
+  }
+  ASSERT_TRUE(awaitSignal(toWaiter[0]));
+  EXPECT_EQ(permissions(ownDirectory), 0700u);
+  EXPECT_EQ(permissions(ownDirectory + "/" + name + ".lock"), 0600u);
   const struct {
     const char* label;
-    void (*spoil)(const std::string& lockDirectory);
+    std::string lockDirectory;
+    int taken;
   } cases[] = {
+      {"the same directory", ownDirectory, 0},
+      {"another directory", otherDirectory, 1},
+      {"the variable empty: the default directory", "", 1},
+  };
+  for (const auto& row : cases) {
+    const environmentSetting variable(platform::lock_directory_variable, row.lockDirectory.c_str());
+    mySemaphore semaphore(name);
+    const int taken = semaphore.wait(waitTimed, 20);
+    EXPECT_EQ(taken, row.taken) << row.label;
+    if (taken == 1) semaphore.release();
+  }
+  ASSERT_TRUE(signalOver(toHolder[1]));
+  int status = 0;
+  waitpid(holder, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int end : {toWaiter[0], toWaiter[1], toHolder[0], toHolder[1]}) close(end);
+}
+
+// The default lock directory lies in a directory that everyone may write to, and the variable may
+// name any path: anything that stands there and is not the user's own private directory is refused,
+// and the failure names the directory and what is wrong with it.
+TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateTextNamingIt) {
+  struct refusal {
+    const char* label;
+    void (*spoil)(const std::string& lockDirectory);
+    const char* why;
+  };
+  std::vector<refusal> cases = {
       {"a file stands where the directory would be made",
-       [](const std::string& lockDirectory) { std::fclose(std::fopen(lockDirectory.c_str(), "w")); }},
-      {"the directory is open to others", openToOthers},
+       [](const std::string& lockDirectory) { std::fclose(std::fopen(lockDirectory.c_str(), "w")); },
+       "is not a directory"},
+      {"the directory is open to others", openToOthers, "is open to other users"},
       {"a link to a private directory stands where the directory would be",
        [](const std::string& lockDirectory) {
          const std::string target = lockDirectory + "-target";
          mkdir(target.c_str(), 0700);
          symlink(target.c_str(), lockDirectory.c_str());
-       }},
+       },
+       "is a link, not a directory"},
   };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.label);
-    privateLockDirectory fresh;
-    row.spoil(fresh.lockDirectory());
-    try {
-      mySemaphore semaphore(uniqueName("nowhere"));
-      ADD_FAILURE() << "the lock directory was used";
-    } catch (const myException& failure) {
-      EXPECT_EQ(failure.code, EACCES);
-      EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: ", 0), 0u) << failure.message;
+  // Only a superuser can give a directory away.
+  if (geteuid() == 0) {
+    cases.push_back({"the directory belongs to another user",
+                     [](const std::string& lockDirectory) {
+                       mkdir(lockDirectory.c_str(), 0700);
+                       chown(lockDirectory.c_str(), getuid() + 1, getgid());
+                     },
+                     "belongs to another user"});
+  }
+  for (const bool namedByTheVariable : {false, true}) {
+    for (const refusal& row : cases) {
+      SCOPED_TRACE(std::string(row.label) + (namedByTheVariable ? ", named by the variable" : ", the default"));
+      privateLockDirectory fresh;
+      const std::string lockDirectory = namedByTheVariable ? fresh.temporaryRoot + "/named" : fresh.lockDirectory();
+      const environmentSetting variable(platform::lock_directory_variable,
+                                        namedByTheVariable ? lockDirectory.c_str() : nullptr);
+      row.spoil(lockDirectory);
+      try {
+        mySemaphore semaphore(uniqueName("nowhere"));
+        ADD_FAILURE() << "the lock directory was used";
+      } catch (const myException& failure) {
+        EXPECT_EQ(failure.code, EACCES);
+        EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: lock directory " + lockDirectory + " " + row.why +
+                                            ": ",
+                                        0),
+                  0u)
+            << failure.message;
+      }
     }
+  }
+}
+
+TEST_F(mySemaphoreTest, ALockDirectoryThatCannotBeMadeIsNamedWithTheSystemsReason) {
+  const std::string lockDirectory = directory.temporaryRoot + "/missing/locks";
+  const environmentSetting variable(platform::lock_directory_variable, lockDirectory.c_str());
+  try {
+    mySemaphore semaphore(uniqueName("unmade"));
+    ADD_FAILURE() << "the lock directory was used";
+  } catch (const myException& failure) {
+    EXPECT_EQ(failure.code, ENOENT);
+    EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: lock directory " + lockDirectory + " cannot be made: ", 0),
+              0u)
+        << failure.message;
   }
 }
 
