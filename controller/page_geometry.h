@@ -44,8 +44,10 @@ constexpr int headerLine = 1;
 constexpr int stepTextCharacter = 1;
 constexpr int modeTextCharacter = 30;
 constexpr int displayStateTextCharacter = 50;
-// The console's newest message follows the longest display state text and two spaces.
-constexpr int messageTextCharacter = 66;
+// The console's newest message has the line between the header and the first pane row to itself,
+// so that as much of it shows as the window is wide.
+constexpr int messageLine = 2;
+constexpr int messageTextCharacter = 1;
 
 // The grid the terminal fits: the widest 33·k + 7 columns and the tallest 36·r + 15 lines that
 // fit, each at least one pane. No grid when the terminal is below 51 lines or 40 columns.

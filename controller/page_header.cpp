@@ -16,5 +16,5 @@ void drawStepInProcess(int stepNumber) { writePageText(headerLine, stepTextChara
 
 void drawPageMessage(const std::string& message) {
   // Padded across the window, so that a shorter message leaves nothing of a longer one.
-  writePageText(headerLine, messageTextCharacter, message + std::string(pageWindowColumns(), ' '));
+  writePageText(messageLine, messageTextCharacter, message + std::string(pageWindowColumns(), ' '));
 }

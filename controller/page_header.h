@@ -1,6 +1,6 @@
 #pragma once
 // The header of the status page: the step and whether it is running, the mode, and the display
-// state that a button press started, blank again once it ended, and after it the console's newest
+// state that a button press started, blank again once it ended; below it, the console's newest
 // message. The window is never cleared between drawings, so each text covers what it replaces.
 // REQUIRES: the caller holds pageWindowLock.
 
@@ -14,5 +14,5 @@ void drawPageHeader(int stepNumber, bool stepDone, int learnMode, int state, boo
 // page stays as it is.
 void drawStepInProcess(int stepNumber);
 
-// Draws `message` after the header's display state; "" blanks its place.
+// Draws `message` on its line below the header; "" blanks the line.
 void drawPageMessage(const std::string& message);

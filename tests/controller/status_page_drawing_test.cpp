@@ -189,7 +189,7 @@ TEST_F(statusPageDrawing, TheHeaderNamesAFailedSaveWithItsMessageAndBlanksTheFie
   drawPageHeader(4, true, 1, NET_SAVED, true);
   drawPageMessage(message);
   const screenCopy failed = closePage();
-  EXPECT_EQ(failed.textAt(1, 66, 60), message.substr(0, 60));
+  EXPECT_EQ(failed.textAt(2, 1, 60), message.substr(0, 60));
   EXPECT_EQ(failed.textAt(1, 1, 16), "step: 4 complete");
   EXPECT_EQ(failed.textAt(1, 50, 14), "SAVE FAILED   ");
 
@@ -200,7 +200,7 @@ TEST_F(statusPageDrawing, TheHeaderNamesAFailedSaveWithItsMessageAndBlanksTheFie
   drawStepInProcess(16);
   drawPageMessage("shorter");
   const screenCopy ended = closePage();
-  EXPECT_EQ(ended.textAt(1, 66, 30), "shorter" + std::string(23, ' '));
+  EXPECT_EQ(ended.textAt(2, 1, 30), "shorter" + std::string(23, ' '));
   EXPECT_EQ(ended.textAt(1, 1, 29), "step: 16 in process          ");
   EXPECT_EQ(ended.textAt(1, 30, 16), "mode: MODE_LEARN");
   EXPECT_EQ(ended.textAt(1, 50, 14), std::string(14, ' '));

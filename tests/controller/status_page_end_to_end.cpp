@@ -42,7 +42,8 @@ constexpr int smallLines = 24;
 // the console's message stand.
 constexpr std::size_t headerLine = 1;
 constexpr std::size_t displayStateCharacter = 50;
-constexpr std::size_t messageCharacter = 66;
+constexpr std::size_t messageLine = 2;
+constexpr std::size_t messageCharacter = 1;
 constexpr std::size_t topRowLabelLine = 3;
 
 bool lineStartsWith(const std::vector<std::string>& screen, std::size_t line, const std::string& text) {
@@ -57,7 +58,7 @@ bool screenHas(const std::vector<std::string>& screen, const std::string& text) 
 }
 
 bool messageShown(const std::vector<std::string>& screen, const std::string& message) {
-  return screen.size() > headerLine && screen[headerLine].find(message) == messageCharacter;
+  return screen.size() > messageLine && screen[messageLine].find(message) == messageCharacter;
 }
 
 bool headerShows(const std::vector<std::string>& screen, const std::string& stepText) {
