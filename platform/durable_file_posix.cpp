@@ -42,17 +42,16 @@ long system_write(int file, const char* bytes, std::size_t size) { return ::writ
 
 durable_file_calls calls{system_open, system_lock, system_set_mode, system_write, ::fsync, ::close, ::rename, ::unlink};
 
-std::string directory_of(const std::string& path) {
+// `part` (dirname or basename) of `path`, on a copy: both may write into the text they are given.
+std::string path_part(const std::string& path, char* (*part)(char*)) {
     std::vector<char> copy(path.begin(), path.end());
     copy.push_back('\0');
-    return ::dirname(copy.data());
+    return part(copy.data());
 }
 
-std::string base_name_of(const std::string& path) {
-    std::vector<char> copy(path.begin(), path.end());
-    copy.push_back('\0');
-    return ::basename(copy.data());
-}
+std::string directory_of(const std::string& path) { return path_part(path, ::dirname); }
+
+std::string base_name_of(const std::string& path) { return path_part(path, ::basename); }
 
 bool same_file(const struct stat& first, const struct stat& second) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
