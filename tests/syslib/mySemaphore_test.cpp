@@ -92,6 +92,49 @@ class environmentSetting {
   std::string previous;
 };
 
+// A child process that takes semaphore `name` with `variable` set to `value` in its environment,
+// holds it until let go, then gives it back and says so.
+class semaphoreHolderProcess {
+ public:
+  semaphoreHolderProcess(const std::string& name, const char* variable, const char* value) {
+    pipeOk = pipe(toParent) == 0 && pipe(toHolder) == 0;
+    if (!pipeOk) return;
+    holder = fork();
+    if (holder != 0) return;
+    // Only the parent's ends are closed here: a parent that gives up closes its own, and the child
+    // then sees its pipe end instead of waiting for ever.
+    close(toParent[0]);
+    close(toHolder[1]);
+    setenv(variable, value, 1);
+    mySemaphore semaphore(name);
+    semaphore.wait(mySemaphore::waitWithoutLimit, 0);
+    if (!signalOver(toParent[1]) || !awaitSignal(toHolder[0])) _exit(1);
+    semaphore.release();
+    _exit(signalOver(toParent[1]) ? 0 : 1);
+  }
+  ~semaphoreHolderProcess() {
+    for (int end : {toParent[0], toParent[1], toHolder[0], toHolder[1]}) close(end);
+  }
+  semaphoreHolderProcess(const semaphoreHolderProcess&) = delete;
+  semaphoreHolderProcess& operator=(const semaphoreHolderProcess&) = delete;
+
+  // True once the child holds the semaphore.
+  bool awaitHeld() { return pipeOk && holder > 0 && awaitSignal(toParent[0]); }
+  // True once the child has given the semaphore back.
+  bool letGo() { return signalOver(toHolder[1]) && awaitSignal(toParent[0]); }
+  // True when the child ended on its own with code 0.
+  bool endedWell() {
+    int status = 0;
+    return holder > 0 && waitpid(holder, &status, 0) == holder && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  bool pipeOk = false;
+  pid_t holder = -1;
+  int toParent[2] = {-1, -1};
+  int toHolder[2] = {-1, -1};
+};
+
 TEST_F(mySemaphoreTest, TimedWaitOnAHeldSemaphoreReturnsZeroAtOnceAndOnAFreeOneTakesIt) {
   mySemaphore semaphore(uniqueName("timed"));
   EXPECT_EQ(semaphore.wait(waitTimed, 0), 1);
@@ -246,31 +289,15 @@ TEST_F(mySemaphoreTest, ProcessesWithAndWithoutARuntimeDirectoryShareOneSemaphor
   const std::string name = uniqueName("environments");
   char runtimeDirectory[] = "/tmp/runtime_dir_XXXXXX";
   ASSERT_NE(mkdtemp(runtimeDirectory), nullptr);
-  int toWaiter[2];
-  int toHolder[2];
-  ASSERT_EQ(pipe(toWaiter), 0);
-  ASSERT_EQ(pipe(toHolder), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    setenv("XDG_RUNTIME_DIR", runtimeDirectory, 1);
-    mySemaphore semaphore(name);
-    semaphore.wait(mySemaphore::waitWithoutLimit, 0);
-    if (!signalOver(toWaiter[1]) || !awaitSignal(toHolder[0])) _exit(1);
-    semaphore.release();
-    _exit(signalOver(toWaiter[1]) ? 0 : 1);
-  }
+  semaphoreHolderProcess holder(name, "XDG_RUNTIME_DIR", runtimeDirectory);
   const environmentSetting noRuntimeDirectory("XDG_RUNTIME_DIR", nullptr);
-  ASSERT_TRUE(awaitSignal(toWaiter[0]));
+  ASSERT_TRUE(holder.awaitHeld());
   mySemaphore semaphore(name);
   EXPECT_EQ(semaphore.wait(waitTimed, 20), 0);
-  ASSERT_TRUE(signalOver(toHolder[1]));
-  ASSERT_TRUE(awaitSignal(toWaiter[0]));
+  ASSERT_TRUE(holder.letGo());
   EXPECT_EQ(semaphore.wait(waitTimed, 2000), 1);
   semaphore.release();
-  int status = 0;
-  waitpid(holder, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int end : {toWaiter[0], toWaiter[1], toHolder[0], toHolder[1]}) close(end);
+  EXPECT_TRUE(holder.endedWell());
   std::filesystem::remove_all(runtimeDirectory);
 }
 
@@ -280,20 +307,8 @@ TEST_F(mySemaphoreTest, OnlyProcessesOfOneLockDirectoryShareASemaphore) {
   const std::string name = uniqueName("directories");
   const std::string ownDirectory = directory.temporaryRoot + "/own";
   const std::string otherDirectory = directory.temporaryRoot + "/other";
-  int toWaiter[2];
-  int toHolder[2];
-  ASSERT_EQ(pipe(toWaiter), 0);
-  ASSERT_EQ(pipe(toHolder), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    setenv(platform::lock_directory_variable, ownDirectory.c_str(), 1);
-    mySemaphore semaphore(name);
-    semaphore.wait(mySemaphore::waitWithoutLimit, 0);
-    if (!signalOver(toWaiter[1]) || !awaitSignal(toHolder[0])) _exit(1);
-    semaphore.release();
-    _exit(0);
-  }
-  ASSERT_TRUE(awaitSignal(toWaiter[0]));
+  semaphoreHolderProcess holder(name, platform::lock_directory_variable, ownDirectory.c_str());
+  ASSERT_TRUE(holder.awaitHeld());
   EXPECT_EQ(permissions(ownDirectory), 0700u);
   EXPECT_EQ(permissions(ownDirectory + "/" + name + ".lock"), 0600u);
   const struct {
@@ -312,11 +327,8 @@ TEST_F(mySemaphoreTest, OnlyProcessesOfOneLockDirectoryShareASemaphore) {
     EXPECT_EQ(taken, row.taken) << row.label;
     if (taken == 1) semaphore.release();
   }
-  ASSERT_TRUE(signalOver(toHolder[1]));
-  int status = 0;
-  waitpid(holder, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int end : {toWaiter[0], toWaiter[1], toHolder[0], toHolder[1]}) close(end);
+  ASSERT_TRUE(holder.letGo());
+  EXPECT_TRUE(holder.endedWell());
 }
 
 // The default lock directory lies in a directory that everyone may write to, and the variable may
