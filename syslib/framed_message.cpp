@@ -54,12 +54,13 @@ bool readFailed(receiveBuffer& incoming, platform::socket_handle socket, int rec
 bool readHeader(receiveBuffer& incoming, platform::socket_handle socket, myMessageHeader& header) {
   const int sizeRead = incoming.readExactly(socket, reinterpret_cast<char*>(&header.header_size), headerSizeBytes);
   if (sizeRead != headerSizeBytes) return readFailed(incoming, socket, sizeRead);
-  // Read unsigned, as the byte count it stands for: a negative field is a huge count.
+  // Compared unsigned, as the byte count it stands for, so that a negative field is refused as a
+  // huge count; the report names the field as the peer sent it.
   const std::uint32_t headerSize = static_cast<std::uint32_t>(header.header_size);
   if (headerSize < static_cast<std::uint32_t>(messageHeaderBytes) ||
       headerSize > static_cast<std::uint32_t>(largestMessageHeaderBytes)) {
     return rejectFrame(incoming, socket,
-                       "received a frame whose header size field says " + std::to_string(headerSize) +
+                       "received a frame whose header size field says " + std::to_string(header.header_size) +
                            " bytes; a header has " + std::to_string(messageHeaderBytes) + " to " +
                            std::to_string(largestMessageHeaderBytes) + " bytes");
   }

@@ -53,6 +53,22 @@ TEST_F(unclaimed_statistics_test, ClaimedAndEmptyEntriesReceiveNothing) {
     EXPECT_EQ(count_of(input_entry(2, line)), 3.0f) << "one contribution per run";
 }
 
+// A classifier without a target claims nothing, and the classifiers around it claim as usual.
+TEST_F(unclaimed_statistics_test, ClassifiersWithoutATargetClaimNothing) {
+    classifiers.emplace_back()->target_entry = nullptr;
+    add_classifier(classifiers, input_entry(0, line));
+    classifiers.emplace_back()->target_entry = nullptr;
+    add_classifier(classifiers, input_entry(2, line));
+    classifiers.emplace_back()->target_entry = nullptr;
+    ai::accumulate_unclaimed_statistics(classifiers, line, ai::learning_mode);
+    EXPECT_EQ(input_entry(0, line).prediction_flag, 1);
+    EXPECT_EQ(input_entry(2, line).prediction_flag, 1);
+    EXPECT_EQ(input_entry(1, line).prediction_flag, 0);
+    EXPECT_EQ(count_of(input_entry(0, line)), 0.0f);
+    EXPECT_EQ(count_of(input_entry(1, line)), 1.0f) << "the one unclaimed entry";
+    EXPECT_EQ(count_of(input_entry(2, line)), 0.0f);
+}
+
 TEST_F(unclaimed_statistics_test, OtherModesOnlyMarkTheClaims) {
     add_classifier(classifiers, input_entry(2, line));
     for (std::int32_t mode : {0, 1, 3}) {

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <type_traits>
 
+#include <boost/archive/binary_oarchive.hpp>
+
 #include "network/cell_containers.h"
+#include "persistence/byte_buffers.h"
 #include "saved_bytes.h"
 
 namespace persistence_test {
@@ -150,13 +154,67 @@ auto& last_owner_list() {
 // The classifier list made long: the input-side list of the association array's last splitter.
 auto& last_classifier_list() { return containers::discriminant_cells->cells[3][3][3][3][3].to_inputs; }
 
-}  // namespace
-
-bytes_t forged_owner_list_file(ai::PC& network, std::int32_t segments) {
+// Three input elements and one output cell, and one operant element where the owner-pointer list is
+// the last list of the first pass; without it the classifier list is.
+void fill_fresh_network(last_list list) {
     start_from_empty_containers();
     containers::resize_input_cells(3);
     containers::resize_output_cells(1);
-    containers::init_operant_cell();
+    if (list == last_list::owner_pointers) {
+        containers::init_operant_cell();
+    }
+}
+
+void add_element_to(last_list list) {
+    if (list == last_list::owner_pointers) {
+        last_owner_list().emplace_back()->cell = nullptr;
+    } else {
+        last_classifier_list().emplace_back()->target_entry = nullptr;
+    }
+}
+
+// The archive's header and the first pass, without the second.
+std::size_t first_pass_bytes(ai::PC& network) {
+    persistence::byte_sink sink;
+    std::ostream stream(&sink);
+    boost::archive::binary_oarchive archive(stream, 0);
+    network.save_cells(archive, static_cast<unsigned>(-1));
+    return sink.bytes().size();
+}
+
+std::size_t first_difference(const bytes_t& one, const bytes_t& other) {
+    return static_cast<std::size_t>(std::mismatch(one.begin(), one.end(), other.begin(), other.end()).first - one.begin());
+}
+
+// The files of the fresh network with `list` holding 0, 1 and 2 elements, and the second pass of
+// the first. The first place where two of them differ is the count of what the second holds more.
+struct element_steps {
+    bytes_t files[3];
+    std::size_t links_of_the_empty_list;
+};
+
+element_steps save_element_steps(ai::PC& network, last_list list) {
+    fill_fresh_network(list);
+    element_steps steps;
+    steps.files[0] = saved_bytes(network);
+    steps.links_of_the_empty_list = steps.files[0].size() - first_pass_bytes(network);
+    for (int elements = 1; elements < 3; ++elements) {
+        add_element_to(list);
+        steps.files[elements] = saved_bytes(network);
+    }
+    start_from_empty_containers();
+    return steps;
+}
+
+cut_file cut_before_difference(const bytes_t& file, const bytes_t& differing, std::size_t links_counted) {
+    const auto cut = static_cast<std::ptrdiff_t>(first_difference(file, differing));
+    return {bytes_t(file.begin(), file.begin() + cut), links_counted};
+}
+
+}  // namespace
+
+bytes_t forged_owner_list_file(ai::PC& network, std::int32_t segments) {
+    fill_fresh_network(last_list::owner_pointers);
     auto& references = last_owner_list();
     using owner_list = std::decay_t<decltype(references)>;
     const std::int32_t capacity = owner_list::capacity;
@@ -172,9 +230,7 @@ bytes_t forged_owner_list_file(ai::PC& network, std::int32_t segments) {
 }
 
 bytes_t forged_classifier_list_file(ai::PC& network, std::int32_t segments) {
-    start_from_empty_containers();
-    containers::resize_input_cells(3);
-    containers::resize_output_cells(1);
+    fill_fresh_network(last_list::classifiers);
     auto& list = last_classifier_list();
     using classifier_list = std::decay_t<decltype(list)>;
     const std::int32_t capacity = classifier_list::capacity;
@@ -197,6 +253,20 @@ bytes_t forged_classifier_list_file(ai::PC& network, std::int32_t segments) {
     const auto shifted = read_at<std::uint32_t>(forged, container_object) + static_cast<std::uint32_t>(segments - template_segments);
     write_at(forged, container_object, shifted);
     return forged;
+}
+
+cut_file cut_at_segment_count(ai::PC& network, last_list list) {
+    const element_steps steps = save_element_steps(network, list);
+    return cut_before_difference(steps.files[0], steps.files[1], steps.links_of_the_empty_list);
+}
+
+cut_file cut_at_element_count(ai::PC& network, last_list list) {
+    const element_steps steps = save_element_steps(network, list);
+    // The one item's back link is the null tag, and so at least is an owner-pointer segment's owner.
+    const std::size_t null_tag_bytes = class_number_bytes;
+    const std::size_t owner_bytes = list == last_list::owner_pointers ? null_tag_bytes : 0;
+    return cut_before_difference(steps.files[1], steps.files[2],
+                                 steps.links_of_the_empty_list + null_tag_bytes + owner_bytes);
 }
 
 std::int32_t segments_of_the_forged_lists() {
