@@ -16,6 +16,11 @@
 #include "platform/last_error.h"
 
 namespace platform {
+namespace {
+
+constexpr char lock_file_suffix[] = ".lock";
+
+}  // namespace
 
 // A slot is `acquiring` while its taker waits for the lock file; only a `held` slot may be released.
 enum class slot_state { free, acquiring, held };
@@ -24,8 +29,9 @@ struct named_semaphore {
   bool in_use;
   int opens;
   char name[max_semaphore_name_length + 1];
-  char lock_path[PATH_MAX];
-  int lock_fd;  // -1 for a semaphore of this process alone
+  char lock_name[max_semaphore_name_length + sizeof lock_file_suffix];
+  int directory_fd;  // the lock directory, kept so that a forked child reopens the lock file there
+  int lock_fd;  // -1, as `directory_fd`, for a semaphore of this process alone
   int reopen_error;  // set when a forked child could not open its own lock file
   slot_state state;
   pthread_mutex_t guard;
@@ -35,7 +41,6 @@ struct named_semaphore {
 namespace {
 
 constexpr const char* lock_directory_name = "melvaris-semaphores";
-constexpr const char* lock_file_suffix = ".lock";
 constexpr mode_t lock_directory_mode = 0700;
 constexpr mode_t lock_file_mode = 0600;
 constexpr unsigned milliseconds_per_second = 1000;
@@ -44,6 +49,15 @@ constexpr long nanoseconds_per_millisecond = 1000000;
 constexpr long lock_poll_interval_ns = nanoseconds_per_millisecond;  // between tries of a timed wait
 
 const char* temporary_root = "/tmp";
+
+int system_make_directory(const char* path, unsigned mode) { return ::mkdir(path, static_cast<mode_t>(mode)); }
+
+int system_open_at(int directory, const char* path, int flags, unsigned mode) {
+  return ::openat(directory, path, flags, static_cast<mode_t>(mode));
+}
+
+// Constant-initialised, so that the program's locks, made before main, find it set.
+lock_directory_calls calls{::getcwd, system_make_directory, system_open_at, ::fstat};
 
 named_semaphore semaphore_table[max_open_semaphores];
 pthread_mutex_t table_guard = PTHREAD_MUTEX_INITIALIZER;
@@ -75,16 +89,27 @@ lock_directory_fault fault_of(const struct stat& status) {
   return lock_directory_fault::none;
 }
 
-// `path` as the user's own lock directory: created 0700 if missing, refused unless it is a real
-// directory owned by this user and closed to everyone else.
-bool private_directory(const char* path) {
-  if (mkdir(path, lock_directory_mode) != 0 && errno != EEXIST) {
-    return refuse_directory(path, lock_directory_fault::cannot_be_made, errno);
+// A descriptor of `path` as the user's own lock directory, or -1: created 0700 if missing, opened
+// without following a link, and refused unless that descriptor is a directory owned by this user and
+// closed to everyone else.
+int open_private_directory(const char* path) {
+  if (calls.make_directory(path, lock_directory_mode) != 0 && errno != EEXIST) {
+    refuse_directory(path, lock_directory_fault::cannot_be_made, errno);
+    return -1;
+  }
+  const int directory = calls.open_at(AT_FDCWD, path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (directory < 0) {
+    refuse_directory(path, lock_directory_fault::cannot_be_opened, errno);
+    return -1;
   }
   struct stat status;
-  if (lstat(path, &status) != 0) return refuse_directory(path, lock_directory_fault::cannot_be_made, errno);
-  const lock_directory_fault fault = fault_of(status);
-  return fault == lock_directory_fault::none ? true : refuse_directory(path, fault, EACCES);
+  const bool read = calls.status(directory, &status) == 0;
+  const int code = read ? EACCES : errno;
+  const lock_directory_fault fault = read ? fault_of(status) : lock_directory_fault::cannot_be_opened;
+  if (fault == lock_directory_fault::none) return directory;
+  close(directory);
+  refuse_directory(path, fault, code);
+  return -1;
 }
 
 // Whether a path that snprintf reported as `written` characters long fit its buffer.
@@ -92,27 +117,58 @@ bool path_fits(int written, std::size_t capacity) {
   return written >= 0 && static_cast<std::size_t>(written) < capacity ? true : fail_with(ENAMETOOLONG);
 }
 
-// The directory the variable names, else the per-user default, which is computed from the user
-// alone, so that every process of the user without the variable finds the same one.
-bool lock_directory(char* out, std::size_t capacity) {
-  const char* named = std::getenv(lock_directory_variable);
-  const int written = named != nullptr && named[0] != '\0'
-                          ? std::snprintf(out, capacity, "%s", named)
-                          : std::snprintf(out, capacity, "%s/%s-%u", temporary_root, lock_directory_name,
-                                          static_cast<unsigned>(getuid()));
-  return path_fits(written, capacity) && private_directory(out);
+// `path` from the working directory when it is relative.
+bool absolute_path(const char* path, char* out, std::size_t capacity) {
+  if (path[0] == '/') return path_fits(std::snprintf(out, capacity, "%s", path), capacity);
+  char working[PATH_MAX];
+  if (calls.working_directory(working, sizeof working) == nullptr) {
+    return refuse_directory(path, lock_directory_fault::cannot_be_opened, errno);
+  }
+  const char* separator = std::strcmp(working, "/") == 0 ? "" : "/";
+  return path_fits(std::snprintf(out, capacity, "%s%s%s", working, separator, path), capacity);
 }
 
-bool lock_file_path(const char* name, char* out, std::size_t capacity) {
-  char directory[PATH_MAX];
-  if (!lock_directory(directory, sizeof directory)) return false;
-  const int written = std::snprintf(out, capacity, "%s/%s%s", directory, name, lock_file_suffix);
-  if (written < 0 || static_cast<std::size_t>(written) >= capacity) return fail_with(ENAMETOOLONG);
+// Drops trailing "/" and "/." from an absolute path, so that its last part names the directory
+// itself and a link there is seen as one; the root stays "/".
+void drop_trailing_separators(char* path) {
+  std::size_t length = std::strlen(path);
+  while (length > 1 && (path[length - 1] == '/' || (path[length - 1] == '.' && path[length - 2] == '/'))) {
+    --length;
+  }
+  path[length] = '\0';
+}
+
+// The absolute path of the directory the variable names, else of the per-user default, which is
+// computed from the user alone, so that every process of the user without the variable finds the
+// same one.
+bool lock_directory_path(char* out, std::size_t capacity) {
+  const char* named = std::getenv(lock_directory_variable);
+  char given[PATH_MAX];
+  const int written = named != nullptr && named[0] != '\0'
+                          ? std::snprintf(given, sizeof given, "%s", named)
+                          : std::snprintf(given, sizeof given, "%s/%s-%u", temporary_root, lock_directory_name,
+                                          static_cast<unsigned>(getuid()));
+  if (!path_fits(written, sizeof given) || !absolute_path(given, out, capacity)) return false;
+  drop_trailing_separators(out);
   return true;
 }
 
-int open_lock_file(const char* path) {
-  return open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, lock_file_mode);
+int open_lock_file(const named_semaphore& slot) {
+  return calls.open_at(slot.directory_fd, slot.lock_name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, lock_file_mode);
+}
+
+// Opens the lock directory and in it the lock file of `slot`.
+bool open_lock_directory_and_file(named_semaphore& slot) {
+  char directory[PATH_MAX];
+  if (!lock_directory_path(directory, sizeof directory)) return false;
+  slot.directory_fd = open_private_directory(directory);
+  if (slot.directory_fd < 0) return false;
+  slot.lock_fd = open_lock_file(slot);
+  if (slot.lock_fd >= 0) return true;
+  const int cause = errno;
+  close(slot.directory_fd);
+  slot.directory_fd = -1;
+  return fail_with(cause);
 }
 
 void init_slot_sync(named_semaphore& slot) {
@@ -133,7 +189,7 @@ void reset_after_fork() {
     init_slot_sync(slot);
     if (slot.lock_fd < 0) continue;
     close(slot.lock_fd);
-    slot.lock_fd = open_lock_file(slot.lock_path);
+    slot.lock_fd = open_lock_file(slot);
     slot.reopen_error = slot.lock_fd < 0 ? errno : 0;
   }
 }
@@ -162,15 +218,9 @@ named_semaphore* open_new(const char* name) {
     return nullptr;
   }
   slot->lock_fd = -1;
-  slot->lock_path[0] = '\0';
-  if (name[0] != '\0') {
-    if (!lock_file_path(name, slot->lock_path, sizeof slot->lock_path)) return nullptr;
-    slot->lock_fd = open_lock_file(slot->lock_path);
-    if (slot->lock_fd < 0) {
-      set_last_error(errno);
-      return nullptr;
-    }
-  }
+  slot->directory_fd = -1;
+  std::snprintf(slot->lock_name, sizeof slot->lock_name, "%s%s", name, lock_file_suffix);
+  if (name[0] != '\0' && !open_lock_directory_and_file(*slot)) return nullptr;
   std::strcpy(slot->name, name);
   slot->reopen_error = 0;
   slot->opens = 1;
@@ -250,6 +300,12 @@ const char* replace_temporary_root(const char* root) {
   return previous;
 }
 
+lock_directory_calls replace_lock_directory_calls(lock_directory_calls replacement) {
+  const lock_directory_calls previous = calls;
+  calls = replacement;
+  return previous;
+}
+
 lock_directory_refusal last_lock_directory_refusal() { return {refused_fault, refused_directory}; }
 
 named_semaphore* open_named_semaphore(const char* name) {
@@ -305,7 +361,9 @@ bool close_named_semaphore(named_semaphore* semaphore) {
     pthread_cond_destroy(&semaphore->slot_freed);
     pthread_mutex_destroy(&semaphore->guard);
     if (semaphore->lock_fd >= 0 && close(semaphore->lock_fd) != 0) closed = fail_with(errno);
+    if (semaphore->directory_fd >= 0) close(semaphore->directory_fd);
     semaphore->lock_fd = -1;
+    semaphore->directory_fd = -1;
   }
   pthread_mutex_unlock(&table_guard);
   return closed;

@@ -15,6 +15,7 @@ constexpr int createFailureExitCode = 1;
 const char* faultText(platform::lock_directory_fault fault) {
   switch (fault) {
     case platform::lock_directory_fault::cannot_be_made: return "cannot be made";
+    case platform::lock_directory_fault::cannot_be_opened: return "cannot be opened";
     case platform::lock_directory_fault::not_a_directory: return "is not a directory";
     case platform::lock_directory_fault::a_link: return "is a link, not a directory";
     case platform::lock_directory_fault::another_owner: return "belongs to another user";

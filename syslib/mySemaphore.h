@@ -16,8 +16,8 @@ class mySemaphore {
 
   // Makes the semaphore `name`, free, or opens it when it exists. An empty name makes a semaphore
   // of this object alone. A failure, "CreateSemaphore failed: <system text>", or for a refused lock
-  // directory "CreateSemaphore failed: lock directory <path> <why>: <system text>", is thrown as
-  // myException or reported and the program ended, as `onFailure` says.
+  // directory "CreateSemaphore failed: lock directory <absolute path> <why>: <system text>", is
+  // thrown as myException or reported and the program ended, as `onFailure` says.
   explicit mySemaphore(const char* name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
   explicit mySemaphore(const std::string& name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
   mySemaphore(const mySemaphore&) = delete;

@@ -1,5 +1,6 @@
 #include "syslib/mySemaphore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,6 +93,20 @@ class environmentSetting {
   const char* variable;
   bool hadValue = false;
   std::string previous;
+};
+
+// Makes `directory` the working directory while it lives, and puts the earlier one back.
+class workingDirectory {
+ public:
+  explicit workingDirectory(const std::string& directory) : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~workingDirectory() { std::filesystem::current_path(previous); }
+  workingDirectory(const workingDirectory&) = delete;
+  workingDirectory& operator=(const workingDirectory&) = delete;
+
+ private:
+  const std::filesystem::path previous;
 };
 
 // A child process that takes semaphore `name` with `variable` set to `value` in its environment,
@@ -317,6 +334,9 @@ TEST_F(mySemaphoreTest, OnlyProcessesOfOneLockDirectoryShareASemaphore) {
     int taken;
   } cases[] = {
       {"the same directory", ownDirectory, 0},
+      {"the same directory with a trailing slash", ownDirectory + "/", 0},
+      {"the same directory with a trailing \"/.\"", ownDirectory + "//.", 0},
+      {"the same directory, relative to the working directory", std::filesystem::relative(ownDirectory).string(), 0},
       {"another directory", otherDirectory, 1},
       {"the variable empty: the default directory", "", 1},
   };
@@ -331,27 +351,35 @@ TEST_F(mySemaphoreTest, OnlyProcessesOfOneLockDirectoryShareASemaphore) {
   EXPECT_TRUE(holder.endedWell());
 }
 
+// A link to a private directory, where the lock directory would be.
+void linkToAPrivateDirectory(const std::string& lockDirectory) {
+  const std::string target = lockDirectory + "-target";
+  mkdir(target.c_str(), 0700);
+  symlink(target.c_str(), lockDirectory.c_str());
+}
+
 // The default lock directory lies in a directory that everyone may write to, and the variable may
 // name any path: anything that stands there and is not the user's own private directory is refused,
-// and the failure names the directory and what is wrong with it.
+// however the path ends, and the failure names the directory and what is wrong with it.
 TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateTextNamingIt) {
   struct refusal {
     const char* label;
     void (*spoil)(const std::string& lockDirectory);
     const char* why;
+    // Put after the directory's path in the variable; the failure names the path without it.
+    const char* ending = "";
   };
   std::vector<refusal> cases = {
       {"a file stands where the directory would be made",
        [](const std::string& lockDirectory) { std::fclose(std::fopen(lockDirectory.c_str(), "w")); },
        "is not a directory"},
       {"the directory is open to others", openToOthers, "is open to other users"},
-      {"a link to a private directory stands where the directory would be",
-       [](const std::string& lockDirectory) {
-         const std::string target = lockDirectory + "-target";
-         mkdir(target.c_str(), 0700);
-         symlink(target.c_str(), lockDirectory.c_str());
-       },
+      {"a link to a private directory stands where the directory would be", linkToAPrivateDirectory,
        "is a link, not a directory"},
+      {"the link named with a trailing slash", linkToAPrivateDirectory, "is a link, not a directory", "/"},
+      {"the link named with a trailing \"/.\"", linkToAPrivateDirectory, "is a link, not a directory", "/."},
+      {"the link named with trailing slashes and dots", linkToAPrivateDirectory, "is a link, not a directory",
+       "//.//./"},
   };
   // Only a superuser can give a directory away.
   if (geteuid() == 0) {
@@ -364,11 +392,14 @@ TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateTextNamingIt) {
   }
   for (const bool namedByTheVariable : {false, true}) {
     for (const refusal& row : cases) {
+      // Only the variable's path can end otherwise than in the directory's name.
+      if (!namedByTheVariable && row.ending[0] != '\0') continue;
       SCOPED_TRACE(std::string(row.label) + (namedByTheVariable ? ", named by the variable" : ", the default"));
       privateLockDirectory fresh;
       const std::string lockDirectory = namedByTheVariable ? fresh.temporaryRoot + "/named" : fresh.lockDirectory();
+      const std::string named = lockDirectory + row.ending;
       const environmentSetting variable(platform::lock_directory_variable,
-                                        namedByTheVariable ? lockDirectory.c_str() : nullptr);
+                                        namedByTheVariable ? named.c_str() : nullptr);
       row.spoil(lockDirectory);
       try {
         mySemaphore semaphore(uniqueName("nowhere"));
@@ -383,6 +414,180 @@ TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateTextNamingIt) {
       }
     }
   }
+}
+
+// A relative value names the directory under the working directory of the open, and the failure
+// names it in full.
+TEST_F(mySemaphoreTest, ARelativeLockDirectoryIsNamedByItsAbsolutePath) {
+  const workingDirectory inRoot(directory.temporaryRoot);
+  const std::string lockDirectory = std::filesystem::current_path().string() + "/locks";
+  const environmentSetting variable(platform::lock_directory_variable, "locks/.");
+  openToOthers(lockDirectory);
+  try {
+    mySemaphore semaphore(uniqueName("relative"));
+    ADD_FAILURE() << "the lock directory was used";
+  } catch (const myException& failure) {
+    const std::string expected =
+        "CreateSemaphore failed: lock directory " + lockDirectory + " is open to other users: ";
+    EXPECT_EQ(failure.message.rfind(expected, 0), 0u) << failure.message;
+  }
+}
+
+// A semaphore opened through a relative value stays in the directory it was opened in: a child
+// forked after the process moved to another working directory still shares it.
+TEST_F(mySemaphoreTest, AProcessThatMovesKeepsItsSemaphoresInTheLockDirectoryTheyWereOpenedIn) {
+  const std::string elsewhere = directory.temporaryRoot + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  const std::string name = uniqueName("moved");
+  std::unique_ptr<mySemaphore> semaphore;
+  {
+    const workingDirectory inRoot(directory.temporaryRoot);
+    const environmentSetting variable(platform::lock_directory_variable, "locks");
+    semaphore = std::make_unique<mySemaphore>(name);
+  }
+  const workingDirectory moved(elsewhere);
+  ASSERT_EQ(semaphore->wait(mySemaphore::waitWithoutLimit, 0), 1);
+  const auto takenInChild = [&] {
+    try {
+      return semaphore->wait(waitTimed, 0);
+    } catch (const myException&) {
+      return 2;
+    }
+  };
+  EXPECT_EQ(inChildProcess(takenInChild), 0) << "the child did not find the parent's hold";
+  semaphore->release();
+  EXPECT_EQ(inChildProcess(takenInChild), 1);
+  EXPECT_TRUE(std::filesystem::exists(directory.temporaryRoot + "/locks/" + name + ".lock"));
+}
+
+// While this lives, the calls by which the named semaphores find their lock directory and open
+// their lock files go through it, so that a test can make one of them fail or act between them.
+// One at a time, used by one thread.
+class lockDirectoryCallsReplaced {
+ public:
+  enum class call { none, workingDirectory, makeDirectory, openDirectory, status, openLockFile };
+
+  lockDirectoryCallsReplaced()
+      : previous(platform::replace_lock_directory_calls({workingDirectory, makeDirectory, openAt, status})) {
+    active() = this;
+  }
+  ~lockDirectoryCallsReplaced() {
+    platform::replace_lock_directory_calls(previous);
+    active() = nullptr;
+  }
+  lockDirectoryCallsReplaced(const lockDirectoryCallsReplaced&) = delete;
+  lockDirectoryCallsReplaced& operator=(const lockDirectoryCallsReplaced&) = delete;
+
+  // Every later run of `made` fails with `error`.
+  void fail(call made, int error) {
+    failing = made;
+    failingError = error;
+  }
+
+  // Runs once the lock directory's owner and mode are read.
+  std::function<void()> afterStatus;
+  // The last lock directory descriptor opened, or -1.
+  int lastDirectory = -1;
+
+ private:
+  static lockDirectoryCallsReplaced*& active() {
+    static lockDirectoryCallsReplaced* replaced = nullptr;
+    return replaced;
+  }
+  static bool failsNow(call made) {
+    if (made != active()->failing) return false;
+    errno = active()->failingError;
+    return true;
+  }
+
+  static char* workingDirectory(char* buffer, std::size_t size) {
+    return failsNow(call::workingDirectory) ? nullptr : getcwd(buffer, size);
+  }
+  static int makeDirectory(const char* path, unsigned mode) {
+    return failsNow(call::makeDirectory) ? -1 : mkdir(path, static_cast<mode_t>(mode));
+  }
+  static int openAt(int directory, const char* path, int flags, unsigned mode) {
+    const bool lockDirectory = directory == AT_FDCWD;
+    if (failsNow(lockDirectory ? call::openDirectory : call::openLockFile)) return -1;
+    const int opened = openat(directory, path, flags, static_cast<mode_t>(mode));
+    if (lockDirectory) active()->lastDirectory = opened;
+    return opened;
+  }
+  static int status(int file, struct stat* status) {
+    if (failsNow(call::status)) return -1;
+    const int read = fstat(file, status);
+    if (active()->afterStatus) active()->afterStatus();
+    return read;
+  }
+
+  const platform::lock_directory_calls previous;
+  call failing = call::none;
+  int failingError = 0;
+};
+
+// Every call on the way to a lock file may fail: the failure says which step and why, no descriptor
+// stays open, and the next open, with the calls working again, succeeds.
+TEST_F(mySemaphoreTest, AFailedCallOnTheWayToTheLockFileFailsTheOpenWithItsReason) {
+  using call = lockDirectoryCallsReplaced::call;
+  const std::string lockDirectory = directory.lockDirectory();
+  const struct {
+    const char* label;
+    call failing;
+    int error;
+    const char* variable;  // the default lock directory when null
+    std::string message;
+  } cases[] = {
+      {"the working directory cannot be read for a relative value", call::workingDirectory, ENOENT, "locks",
+       "lock directory locks cannot be opened: "},
+      {"the directory cannot be made", call::makeDirectory, EROFS, nullptr,
+       "lock directory " + lockDirectory + " cannot be made: "},
+      {"the directory cannot be opened", call::openDirectory, EMFILE, nullptr,
+       "lock directory " + lockDirectory + " cannot be opened: "},
+      {"the directory's owner and mode cannot be read", call::status, EIO, nullptr,
+       "lock directory " + lockDirectory + " cannot be opened: "},
+      {"the lock file cannot be opened", call::openLockFile, ENOSPC, nullptr, std::strerror(ENOSPC)},
+  };
+  // A relative lock directory is made under the test's own root.
+  const workingDirectory inRoot(directory.temporaryRoot);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.label);
+    const environmentSetting variable(platform::lock_directory_variable, row.variable);
+    {
+      lockDirectoryCallsReplaced calls;
+      calls.fail(row.failing, row.error);
+      try {
+        mySemaphore semaphore(uniqueName("failing"));
+        ADD_FAILURE() << "the open succeeded";
+      } catch (const myException& failure) {
+        EXPECT_EQ(failure.code, row.error);
+        EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: " + row.message, 0), 0u) << failure.message;
+      }
+      if (calls.lastDirectory >= 0) {
+        EXPECT_EQ(fcntl(calls.lastDirectory, F_GETFD), -1) << "the lock directory stayed open";
+      }
+    }
+    EXPECT_NO_THROW(mySemaphore(uniqueName("working")));
+  }
+}
+
+// The lock directory is checked and used through one descriptor: a link put in its place once it
+// is checked leads nowhere, and the lock file lands in the directory that was checked.
+TEST_F(mySemaphoreTest, ALinkPutInTheLockDirectorysPlaceAfterItsCheckIsNotFollowed) {
+  const std::string lockDirectory = directory.lockDirectory();
+  const std::string checked = directory.temporaryRoot + "/checked";
+  const std::string planted = directory.temporaryRoot + "/planted";
+  ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+  const std::string name = uniqueName("swapped");
+  {
+    lockDirectoryCallsReplaced calls;
+    calls.afterStatus = [&] {
+      ASSERT_EQ(rename(lockDirectory.c_str(), checked.c_str()), 0);
+      ASSERT_EQ(symlink(planted.c_str(), lockDirectory.c_str()), 0);
+    };
+    mySemaphore semaphore(name);
+  }
+  EXPECT_TRUE(std::filesystem::exists(checked + "/" + name + ".lock"));
+  EXPECT_TRUE(std::filesystem::is_empty(planted));
 }
 
 TEST_F(mySemaphoreTest, ALockDirectoryThatCannotBeMadeIsNamedWithTheSystemsReason) {
