@@ -1,6 +1,6 @@
 #include "controller/network_file.h"
 
-#include "controller/page_message.h"
+#include "controller/console_line_router.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "controller/controller_globals.h"
 #include "controller/network_file.h"
+#include "controller/console_line_router.h"
 #include "controller/page_message.h"
 #include "controller/semaphore_hold.h"
 #include "controller/server_object.h"
