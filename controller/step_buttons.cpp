@@ -1,6 +1,5 @@
 #include "controller/controller_globals.h"
 #include "controller/network_file.h"
-#include "controller/console_line_router.h"
 #include "controller/page_message.h"
 #include "controller/semaphore_hold.h"
 #include "controller/server_object.h"
@@ -45,9 +44,10 @@ bool MelvarisController_Server_base::buttonActed() {
   return true;
 }
 
-// A new display state replaces the message the previous one left on the page.
+// A new display state replaces the message the previous one left on the page. One begun while
+// another is shown ends in the state from before both.
 void MelvarisController_Server_base::beginDisplayState() {
-  savedState = state;
+  if (!isDisplayState(state)) savedState = state;
   clearPageMessage();
 }
 
@@ -67,10 +67,12 @@ void MelvarisController_Server_base::loadPressed() {
     loaded = createOrLoadNet();
     ensureNet(true);
   }
-  if (!loaded) {
-    reportOnConsole("ERROR: the network could not be loaded from " + netObject->get_file_name() +
-                    "; a fresh network takes its place");
-  }
+  enterLoadState(loaded);
+}
+
+// A failed load says why the page shows a fresh network.
+void MelvarisController_Server_base::enterLoadState(bool loaded) {
+  if (!loaded) reportFailedLoad(netObject->get_file_name());
   enterDisplayState(NET_LOADED, !loaded);
 }
 
