@@ -138,6 +138,7 @@ class MelvarisController_Server_base : public Controller_Server {
   void beginStep();
   bool buttonActed();
   bool pressedAnew(robotButton button);
+  bool modeButtonActed(robotButton button, int mode);
   void loadPressed();
   void savePressed();
   void modePressed(int newLearnMode);

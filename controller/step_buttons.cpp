@@ -34,13 +34,21 @@ bool MelvarisController_Server_base::buttonActed() {
     loadPressed();
   } else if (pressedAnew(saveButton)) {
     savePressed();
-  } else if (pressedAnew(predictButton) && learnMode != predictionMode) {
-    modePressed(predictionMode);
-  } else if (pressedAnew(learnButton) && learnMode != learningMode) {
-    modePressed(learningMode);
-  } else {
+  } else if (!modeButtonActed(predictButton, predictionMode) && !modeButtonActed(learnButton, learningMode)) {
     return false;
   }
+  return true;
+}
+
+// A mode button pressed anew switches to its mode. In its own mode it does not act, but clears the
+// page's message as every press of the four buttons does.
+bool MelvarisController_Server_base::modeButtonActed(robotButton button, int mode) {
+  if (!pressedAnew(button)) return false;
+  if (learnMode == mode) {
+    clearPageMessage();
+    return false;
+  }
+  modePressed(mode);
   return true;
 }
 

@@ -76,6 +76,26 @@ TEST_F(saveButton, ALoadIsShownAsFailedWhenNoFileCouldBeLoadedAndAsLoadedAfterAS
   EXPECT_FALSE(server->displayFileFailed);
 }
 
+// A press of a mode button in its own mode switches nothing, but clears the message as every
+// press of the four buttons does.
+TEST_F(saveButton, APressOfTheModeButtonOfTheModeOnClearsTheMessage) {
+  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFile));
+  step();
+  setPageOwnsTerminal(true);
+  pressFor1Step(saveButtonName);
+  const std::string shownAfterTheSave = pageMessage();
+  while (server->state == NET_SAVED) step();
+  const int stateBeforeThePress = server->state;
+  pressFor1Step(learnButtonName);
+  const std::string shownAfterThePress = pageMessage();
+  setPageOwnsTerminal(false);
+
+  EXPECT_NE(shownAfterTheSave, "");
+  EXPECT_EQ(shownAfterThePress, "");
+  EXPECT_EQ(server->state, stateBeforeThePress) << "no mode switch";
+  EXPECT_EQ(server->learnMode, MelvarisController_Server::learningMode);
+}
+
 TEST_F(saveButton, ADisplayStateBegunDuringAnotherEndsInTheStateFromBeforeBoth) {
   step();
   const int stateBeforeBoth = server->state;
