@@ -4,7 +4,8 @@
 // decided once for it: to the terminal while no page owns it; to the page's message and to the
 // server log while the page owns it, so that nothing but the page writes to the terminal. Lines of
 // two threads therefore never mix, and a line begun before the page opened or closed goes whole to
-// where the page stands at its end. A line without its end is held back until the end comes.
+// where the page stands at its end. A line without its end is held back until the end comes, or
+// until its thread ends.
 // Safe to call from any thread.
 
 #include <string>

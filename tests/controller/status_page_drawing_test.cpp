@@ -217,6 +217,10 @@ TEST_F(statusPageDrawing, TheMessageNeverWritesOnAnotherLine) {
       {"ending with a line end, as a system's error text does",
        [](std::size_t length) { return std::string(length - 1, 'm') + "\n"; }},
       {"with a tab near its end", [](std::size_t length) { return std::string(length - 3, 'm') + "\tmm"; }},
+      {"with a byte near its end that is no character",
+       [](std::size_t length) { return std::string(length - 2, 'm') + "\x93m"; }},
+      {"with a character two cells wide at its end",
+       [](std::size_t length) { return std::string(length - 3, 'm') + "\xE5\x85\xA8"; }},
   };
   const int lines = 60;
   for (const int columns : {minimumColumns, 160, 200}) {
@@ -238,7 +242,9 @@ TEST_F(statusPageDrawing, TheMessageNeverWritesOnAnotherLine) {
         EXPECT_EQ(after.textAt(3, 0, 4), " R 0");
         EXPECT_EQ(after.textAt(1, 1, 16), "step: 4 complete");
         for (int line = 0; line < lines; ++line) {
-          if (line != 2) EXPECT_EQ(after.lines.at(line), before.lines.at(line)) << "line " << line;
+          if (line != 2) {
+            EXPECT_EQ(after.lines.at(line), before.lines.at(line)) << "line " << line;
+          }
         }
       }
     }
