@@ -1,5 +1,6 @@
 #include "controller/console_line_router.h"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <streambuf>
@@ -10,57 +11,143 @@
 
 namespace {
 
-class consoleLineRouter : public std::streambuf {
+// What a line is, besides its text: a report also goes to the server log without a page, and is
+// shown at once.
+enum class lineKind { written, reported };
+
+// Where every line goes, decided in one place. Whether the page owns the terminal is read once per
+// line, under the lock, so that each line goes to one place whole and no other line comes between
+// its parts.
+class lineDestination {
  public:
-  explicit consoleLineRouter(std::streambuf* terminalOutput) : terminal(terminalOutput) {}
+  explicit lineDestination(std::streambuf* terminalOutput) : terminal(terminalOutput) {}
 
- protected:
-  int overflow(int character) override {
-    if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);
+  void handOn(const std::string& line, lineKind kind) {
     const std::lock_guard<std::mutex> held(guard);
-    if (!pageOwnsTerminal()) return terminal->sputc(traits_type::to_char_type(character));
-    if (character == '\n') {
-      reportLine();
-    } else {
-      pendingLine += traits_type::to_char_type(character);
+    if (pageOwnsTerminal()) {
+      showOnPage(line);
+      return;
     }
-    return character;
+    terminal->sputn(line.data(), static_cast<std::streamsize>(line.size()));
+    terminal->sputc('\n');
+    if (kind == lineKind::written) return;
+    terminal->pubsync();
+    const std::lock_guard<std::mutex> logLines(serverLogGuard);
+    serverLog << line << std::endl;
   }
 
-  std::streamsize xsputn(const char* text, std::streamsize count) override {
-    for (std::streamsize i = 0; i < count; ++i) {
-      if (traits_type::eq_int_type(overflow(traits_type::to_int_type(text[i])), traits_type::eof())) return i;
-    }
-    return count;
+  // Text of no line of its own, as it comes: to the terminal as it is, or to the page in lines.
+  // False when the page owns the terminal and nothing was passed on.
+  bool passOnToTerminal(const char* text, std::size_t count) {
+    const std::lock_guard<std::mutex> held(guard);
+    if (pageOwnsTerminal()) return false;
+    terminal->sputn(text, static_cast<std::streamsize>(count));
+    return true;
   }
 
-  int sync() override {
+  // Flushes what went to the terminal.
+  int flush() {
     const std::lock_guard<std::mutex> held(guard);
     return pageOwnsTerminal() ? 0 : terminal->pubsync();
   }
 
  private:
   // A line's leading tabs and spaces only indent it below an earlier one; the page shows it alone.
-  void reportLine() {
-    const std::size_t start = pendingLine.find_first_not_of(" \t");
-    if (start != std::string::npos) {
-      const std::string line = pendingLine.substr(start);
-      postPageMessage(line);
-      const std::lock_guard<std::mutex> logLines(serverLogGuard);
-      serverLog << line << std::endl;
-    }
-    pendingLine.clear();
+  static void showOnPage(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return;
+    const std::string shown = line.substr(start);
+    postPageMessage(shown);
+    const std::lock_guard<std::mutex> logLines(serverLogGuard);
+    serverLog << shown << std::endl;
   }
 
   std::streambuf* const terminal;
   std::mutex guard;
-  std::string pendingLine;
+};
+
+// Made at the first use, around the output std::cout had then. Never destroyed: destructors of
+// other objects may still write to std::cout at the exit.
+lineDestination& destination() {
+  static lineDestination* const lines = new lineDestination(std::cout.rdbuf());
+  return *lines;
+}
+
+// Adds `text` to `line`, handing on each line that it ends.
+void addToLine(std::string& line, const char* text, std::size_t count, lineKind kind) {
+  const char* const end = text + count;
+  for (const char* next = text; next != end;) {
+    const char* const lineEnd = std::find(next, end, '\n');
+    line.append(next, lineEnd);
+    if (lineEnd == end) return;
+    destination().handOn(line, kind);
+    line.clear();
+    next = lineEnd + 1;
+  }
+}
+
+// Hands on `text` in lines of its own: each line end in it ends one, and so does its end.
+void handOnLines(const char* text, std::size_t count, lineKind kind) {
+  std::string line;
+  addToLine(line, text, count, kind);
+  if (!line.empty()) destination().handOn(line, kind);
+}
+
+// The line a thread has begun and not yet ended. A line left unfinished when its thread ends is
+// handed on as it stands.
+class threadLine {
+ public:
+  threadLine() = default;
+  threadLine(const threadLine&) = delete;
+  threadLine& operator=(const threadLine&) = delete;
+  ~threadLine() {
+    if (!text.empty()) destination().handOn(text, lineKind::written);
+    ended = true;
+  }
+
+  // Adds `count` characters of `text` to the calling thread's line. Once the thread's own objects
+  // are gone (destructors that run at the process's exit), they go on as they come.
+  static void add(const char* text, std::size_t count) {
+    if (ended) {
+      if (!destination().passOnToTerminal(text, count)) handOnLines(text, count, lineKind::written);
+      return;
+    }
+    thread_local threadLine line;
+    addToLine(line.text, text, count, lineKind::written);
+  }
+
+ private:
+  std::string text;
+  static thread_local bool ended;
+};
+
+thread_local bool threadLine::ended = false;
+
+class consoleLineRouter : public std::streambuf {
+ protected:
+  int overflow(int character) override {
+    if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);
+    const char text = traits_type::to_char_type(character);
+    threadLine::add(&text, 1);
+    return character;
+  }
+
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    threadLine::add(text, static_cast<std::size_t>(count));
+    return count;
+  }
+
+  // A thread's unfinished line stays with it.
+  int sync() override { return destination().flush(); }
 };
 
 }  // namespace
 
 void routeStandardOutputThroughPage() {
-  // Never destroyed: destructors of other objects may still write to std::cout at the exit.
-  static consoleLineRouter* const router = new consoleLineRouter(std::cout.rdbuf());
+  destination();
+  // Never destroyed, as the destination.
+  static consoleLineRouter* const router = new consoleLineRouter();
   std::cout.rdbuf(router);
 }
+
+void reportOnConsole(const std::string& text) { handOnLines(text.data(), text.size(), lineKind::reported); }

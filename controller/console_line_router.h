@@ -1,9 +1,20 @@
 #pragma once
-// Standard output while a status page may own the terminal. Whatever the program writes to
-// std::cout goes on to the terminal as before while no page owns it; while the page owns it, each
-// line goes to the page's message and to the server log instead, so that nothing but the page
-// writes to the terminal.
+// Standard output while a status page may own the terminal. Whatever a thread writes to std::cout
+// is kept in that thread's own line until the line's end, and then the whole line goes to one place,
+// decided once for it: to the terminal while no page owns it; to the page's message and to the
+// server log while the page owns it, so that nothing but the page writes to the terminal. Lines of
+// two threads therefore never mix, and a line begun before the page opened or closed goes whole to
+// where the page stands at its end. A line without its end is held back until the end comes, or
+// until its thread ends.
+// Safe to call from any thread.
+
+#include <string>
 
 // Puts the router between std::cout and the terminal, for the rest of the process. Call once,
 // before other threads write to std::cout.
 void routeStandardOutputThroughPage();
+
+// Reports `text` to the user as one line, in the place a line written to std::cout at this moment
+// goes: the page or the terminal, the terminal at once. It also goes to the server log in either
+// case. Line ends inside `text` end lines of it as they would on std::cout.
+void reportOnConsole(const std::string& text);

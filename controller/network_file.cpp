@@ -1,6 +1,9 @@
 #include "controller/network_file.h"
 
-#include "controller/page_message.h"
+#include <filesystem>
+#include <system_error>
+
+#include "controller/console_line_router.h"
 
 namespace {
 
@@ -17,4 +20,13 @@ bool saveNetworkFile(ai::operant_network& network) {
   const ai::network_save_outcome outcome = network.save_to_file(nullptr);
   if (!outcome.saved) reportFailedSave(network.get_file_name(), outcome);
   return outcome.saved;
+}
+
+void reportFailedLoad(const std::string& fileName) {
+  reportOnConsole("ERROR: the network could not be loaded from " + fileName + "; a fresh network takes its place");
+}
+
+bool anythingNamed(const std::string& fileName) {
+  std::error_code error;
+  return std::filesystem::symlink_status(fileName, error).type() != std::filesystem::file_type::not_found;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The save button's save of the network under its default name, with a failure made known.
+// The save button's save of the network under its default name, with a failure made known, and
+// the report of a load that failed.
+
+#include <string>
 
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 
@@ -8,3 +11,12 @@
 // the server log, when it cannot be written or is not known to have reached the disk (the report
 // says which).
 bool saveNetworkFile(ai::operant_network& network);
+
+// Reports on the console (or the page) and in the server log that the network could not be loaded
+// from `fileName` and that a fresh network takes its place.
+void reportFailedLoad(const std::string& fileName);
+
+// False only when nothing at all stands under `fileName`; true for a file, a directory, a link that
+// leads nowhere, and a name that cannot be looked at. A load from such a name failed for another
+// reason than that there was nothing to load.
+bool anythingNamed(const std::string& fileName);

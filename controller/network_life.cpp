@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "controller/controller_globals.h"
+#include "controller/network_file.h"
 #include "controller/semaphore_hold.h"
 #include "memory/myFlexiSemaphore_instance.h"
 
@@ -57,6 +58,18 @@ bool MelvarisController_Server_base::createOrLoadNet() {
   setNetworkParameters(*netObject);
   forceRedraw = true;
   return loaded;
+}
+
+// A missing file means only that no network was saved yet.
+void MelvarisController_Server_base::loadNetworkAtStart() {
+  bool loaded = false;
+  {
+    const semaphoreHold network(*net_exist_semaphore);
+    loaded = createOrLoadNet();
+  }
+  if (loaded || !anythingNamed(netObject->get_file_name())) return;
+  beginDisplayState();
+  enterLoadState(false);
 }
 
 void MelvarisController_Server_base::restoreTargetValue() {

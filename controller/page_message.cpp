@@ -1,10 +1,7 @@
 #include "controller/page_message.h"
 
 #include <atomic>
-#include <iostream>
 #include <mutex>
-
-#include "syslib/server_globals.h"
 
 namespace {
 
@@ -28,14 +25,4 @@ void clearPageMessage() { postPageMessage(""); }
 std::string pageMessage() {
   const std::lock_guard<std::mutex> message(messageGuard);
   return newestMessage;
-}
-
-void reportOnConsole(const std::string& text) {
-  if (pageOwnsTerminal()) {
-    postPageMessage(text);
-  } else {
-    std::cout << text << std::endl;
-  }
-  const std::lock_guard<std::mutex> logLines(serverLogGuard);
-  serverLog << text << std::endl;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The console's messages while the status page owns the terminal: nothing else may write to the
-// terminal then, so a message is kept here and the page shows the newest one in its header, until
-// a newer one or the next display state replaces it. Without a page, messages go to standard output.
-// Safe to call from any thread.
+// terminal then, so a message is kept here and the page shows the newest one on the line below its
+// header, until a newer one replaces it or a press of a save, load, learn or predict button clears
+// it. Safe to call from any thread.
 
 #include <string>
 
-// Messages are kept for the page from now on (true) or go to standard output again (false).
+// The page owns the terminal from now on (true), or no longer (false).
 void setPageOwnsTerminal(bool owns);
 bool pageOwnsTerminal();
 
@@ -18,7 +18,3 @@ void clearPageMessage();
 
 // The message the page shows; "" when none.
 std::string pageMessage();
-
-// Reports `text`, one line, to the user: on the page while it owns the terminal, else on standard
-// output; and to the server log in either case.
-void reportOnConsole(const std::string& text);

@@ -2,7 +2,9 @@
 
 #include <curses.h>
 
-#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <string>
 
 #include "controller/curses_screen.h"
 #include "controller/page_colours.h"
@@ -18,6 +20,51 @@ void setPageBackground() {
   } else {
     wbkgd(cursesWindow, A_REVERSE);
   }
+}
+
+// A character as the page shows it, and the cells it takes. A control character (a line end, a
+// tab) would move the cursor to another line or clear one, so it shows as a space; one that the
+// terminal cannot show in cells of its own shows as '?'.
+struct page_character {
+  wchar_t character;
+  int cells;
+};
+
+page_character asShown(wchar_t character) {
+  if (std::iswcntrl(static_cast<std::wint_t>(character))) return {L' ', 1};
+  const int cells = wcwidth(character);
+  if (cells < 0) return {L'?', 1};
+  return {character, cells};
+}
+
+// The next character of `text` from `next` on, which it moves past; a byte that begins no character
+// of the terminal's character set is one '?'.
+wchar_t nextCharacter(const std::string& text, std::size_t& next, std::mbstate_t& state) {
+  wchar_t character = L'\0';
+  const std::size_t length = std::mbrtowc(&character, text.data() + next, text.size() - next, &state);
+  if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
+    state = std::mbstate_t{};
+    ++next;
+    return L'?';
+  }
+  next += length == 0 ? 1 : length;
+  return character;
+}
+
+// The characters of `text` that fit whole into `room` cells, so that none writes on another line.
+// A character without cells of its own (an accent) stays only behind one it can join.
+std::wstring fittingCharacters(const std::string& text, int room) {
+  std::wstring shown;
+  std::mbstate_t state{};
+  int cells = 0;
+  for (std::size_t next = 0; next < text.size();) {
+    const page_character character = asShown(nextCharacter(text, next, state));
+    if (character.cells == 0 && shown.empty()) continue;
+    if (cells + character.cells > room) break;
+    shown += character.character;
+    cells += character.cells;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -58,8 +105,8 @@ int pageWindowColumns() { return cursesWindow == nullptr ? 0 : getmaxx(cursesWin
 void writePageText(int line, int character, const std::string& text) {
   if (cursesWindow == nullptr) return;
   if (line < 0 || line >= pageWindowLines() || character < 0 || character >= pageWindowColumns()) return;
-  const int room = pageWindowColumns() - character;
-  mvwaddnstr(cursesWindow, line, character, text.c_str(), std::min(room, static_cast<int>(text.size())));
+  const std::wstring shown = fittingCharacters(text, pageWindowColumns() - character);
+  mvwaddnwstr(cursesWindow, line, character, shown.c_str(), static_cast<int>(shown.size()));
 }
 
 void useColourPair(int pair) {

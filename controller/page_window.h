@@ -1,7 +1,8 @@
 #pragma once
 // The status page's window, which covers the whole terminal, and the only ways the page writes into
 // it. A write whose position lies outside the window is dropped and a text is cut at the window's
-// right edge, so that a page larger than the terminal shows its top left part and never wraps.
+// right edge, so that a page larger than the terminal shows its top left part and never wraps; no
+// character of a text, a line end or a tab among them, writes on another line or clears one.
 // REQUIRES for every function: the caller holds pageWindowLock, which guards the window.
 
 #include <string>

@@ -74,7 +74,7 @@ void MelvarisController_Server_base::reset() {
   turn_recovery_counter = 0;
   stepNumber = -1;
   runningValue = 0.0f;
-  ensureNet(false);
+  loadNetworkAtStart();
   actionTable.defineActions(netObject);
 }
 

@@ -72,6 +72,10 @@ class MelvarisController_Server_base : public Controller_Server {
   // leaves a fresh network of three inputs, one output and one operant element. True when the file
   // was loaded. REQUIRES: the caller holds "net_exist_semaphore" when a network exists.
   bool createOrLoadNet();
+  // The network of a server object's start: made, and loaded from its file when there is one. A
+  // file that is there but cannot be loaded is shown as a failed press of the load button is.
+  // REQUIRES: no network exists.
+  void loadNetworkAtStart();
   // While a step runs: collects the network's output pairs and states, and writes the data-log row.
   void netStep();
 
@@ -134,11 +138,13 @@ class MelvarisController_Server_base : public Controller_Server {
   void beginStep();
   bool buttonActed();
   bool pressedAnew(robotButton button);
+  bool modeButtonActed(robotButton button, int mode);
   void loadPressed();
   void savePressed();
   void modePressed(int newLearnMode);
   void beginDisplayState();
   void enterDisplayState(int displayState, bool fileFailed);
+  void enterLoadState(bool loaded);
   bool displayStateHolds();
   void controlStep();
   void applyPendingCommand(bool& forced, bool& raised);

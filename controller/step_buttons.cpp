@@ -34,19 +34,28 @@ bool MelvarisController_Server_base::buttonActed() {
     loadPressed();
   } else if (pressedAnew(saveButton)) {
     savePressed();
-  } else if (pressedAnew(predictButton) && learnMode != predictionMode) {
-    modePressed(predictionMode);
-  } else if (pressedAnew(learnButton) && learnMode != learningMode) {
-    modePressed(learningMode);
-  } else {
+  } else if (!modeButtonActed(predictButton, predictionMode) && !modeButtonActed(learnButton, learningMode)) {
     return false;
   }
   return true;
 }
 
-// A new display state replaces the message the previous one left on the page.
+// A mode button pressed anew switches to its mode. In its own mode it does not act, but clears the
+// page's message as every press of the four buttons does.
+bool MelvarisController_Server_base::modeButtonActed(robotButton button, int mode) {
+  if (!pressedAnew(button)) return false;
+  if (learnMode == mode) {
+    clearPageMessage();
+    return false;
+  }
+  modePressed(mode);
+  return true;
+}
+
+// A new display state replaces the message the previous one left on the page. One begun while
+// another is shown ends in the state from before both.
 void MelvarisController_Server_base::beginDisplayState() {
-  savedState = state;
+  if (!isDisplayState(state)) savedState = state;
   clearPageMessage();
 }
 
@@ -66,10 +75,12 @@ void MelvarisController_Server_base::loadPressed() {
     loaded = createOrLoadNet();
     ensureNet(true);
   }
-  if (!loaded) {
-    reportOnConsole("ERROR: the network could not be loaded from " + netObject->get_file_name() +
-                    "; a fresh network takes its place");
-  }
+  enterLoadState(loaded);
+}
+
+// A failed load says why the page shows a fresh network.
+void MelvarisController_Server_base::enterLoadState(bool loaded) {
+  if (!loaded) reportFailedLoad(netObject->get_file_name());
   enterDisplayState(NET_LOADED, !loaded);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "controller/controller_states.h"
@@ -73,6 +74,77 @@ TEST_F(saveButton, ALoadIsShownAsFailedWhenNoFileCouldBeLoadedAndAsLoadedAfterAS
   pressFor1Step(loadButtonName);
   EXPECT_EQ(server->state, NET_LOADED);
   EXPECT_FALSE(server->displayFileFailed);
+}
+
+// A press of a mode button in its own mode switches nothing, but clears the message as every
+// press of the four buttons does.
+TEST_F(saveButton, APressOfTheModeButtonOfTheModeOnClearsTheMessage) {
+  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFile));
+  step();
+  setPageOwnsTerminal(true);
+  pressFor1Step(saveButtonName);
+  const std::string shownAfterTheSave = pageMessage();
+  while (server->state == NET_SAVED) step();
+  const int stateBeforeThePress = server->state;
+  pressFor1Step(learnButtonName);
+  const std::string shownAfterThePress = pageMessage();
+  setPageOwnsTerminal(false);
+
+  EXPECT_NE(shownAfterTheSave, "");
+  EXPECT_EQ(shownAfterThePress, "");
+  EXPECT_EQ(server->state, stateBeforeThePress) << "no mode switch";
+  EXPECT_EQ(server->learnMode, MelvarisController_Server::learningMode);
+}
+
+TEST_F(saveButton, ADisplayStateBegunDuringAnotherEndsInTheStateFromBeforeBoth) {
+  step();
+  const int stateBeforeBoth = server->state;
+  pressFor1Step(loadButtonName);
+  pressFor1Step(saveButtonName);
+  EXPECT_EQ(server->state, NET_SAVED);
+  EXPECT_EQ(server->savedState, stateBeforeBoth);
+}
+
+// What stands under the network file's name when a server object starts.
+struct startFile {
+  const char* name;
+  void (*make)(const std::filesystem::path& file);
+  bool shownAsFailed;
+};
+
+const startFile startFiles[] = {
+    {"a directory", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }, true},
+    {"a damaged file", [](const std::filesystem::path& file) { std::ofstream(file) << "no network at all"; }, true},
+    {"nothing: no network was saved yet", [](const std::filesystem::path&) {}, false},
+};
+
+// A server object starts at the server's start and at each new run of the simulator.
+TEST_F(saveButton, ANetworkFileThatCannotBeLoadedWhenAServerObjectStartsIsShownAsAFailedLoad) {
+  const std::string failure = std::string("ERROR: the network could not be loaded from ") + networkFile +
+                              "; a fresh network takes its place";
+  for (const startFile& file : startFiles) {
+    SCOPED_TRACE(file.name);
+    std::filesystem::remove_all(directory / networkFile);
+    file.make(directory / networkFile);
+    delete server;
+    server = new MelvarisController_Server();
+    server->useSimulator(simulator);
+    server->setStepPacing(0);
+    setPageOwnsTerminal(true);
+    clearPageMessage();
+    server->reset();
+    const std::string shown = pageMessage();
+    const bool failedLoadShown = server->state == NET_LOADED && server->displayFileFailed;
+    const int stateAfterTheDisplay = server->savedState;
+    step();
+    const bool shownInTheFirstStep = server->state == NET_LOADED;
+    setPageOwnsTerminal(false);
+
+    EXPECT_EQ(failedLoadShown, file.shownAsFailed);
+    EXPECT_EQ(shown, file.shownAsFailed ? failure : "");
+    EXPECT_EQ(shownInTheFirstStep, file.shownAsFailed);
+    EXPECT_EQ(stateAfterTheDisplay, WAIT_FOR_START);
+  }
 }
 
 }  // namespace

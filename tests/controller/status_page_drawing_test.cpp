@@ -206,6 +206,51 @@ TEST_F(statusPageDrawing, TheHeaderNamesAFailedSaveWithItsMessageAndBlanksTheFie
   EXPECT_EQ(ended.textAt(1, 50, 14), std::string(14, ' '));
 }
 
+// Whatever its length and whatever it holds, the message writes on its own line only: the header
+// above it and the row label below it stay as they were drawn, and so does every other line.
+TEST_F(statusPageDrawing, TheMessageNeverWritesOnAnotherLine) {
+  const struct {
+    const char* name;
+    std::string (*of)(std::size_t length);
+  } kinds[] = {
+      {"plain", [](std::size_t length) { return std::string(length, 'm'); }},
+      {"ending with a line end, as a system's error text does",
+       [](std::size_t length) { return std::string(length - 1, 'm') + "\n"; }},
+      {"with a tab near its end", [](std::size_t length) { return std::string(length - 3, 'm') + "\tmm"; }},
+      {"with a byte near its end that is no character",
+       [](std::size_t length) { return std::string(length - 2, 'm') + "\x93m"; }},
+      {"with a character two cells wide at its end",
+       [](std::size_t length) { return std::string(length - 3, 'm') + "\xE5\x85\xA8"; }},
+  };
+  const int lines = 60;
+  for (const int columns : {minimumColumns, 160, 200}) {
+    // The message starts at character 1, so one a character shorter than the window reaches its edge.
+    for (const int overLength : {-1, 0, 1}) {
+      for (const auto& kind : kinds) {
+        const std::string message = kind.of(static_cast<std::size_t>(columns + overLength));
+        SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(message.size()) + " characters, window " +
+                     std::to_string(columns) + " wide");
+        ASSERT_TRUE(openPage(lines, columns));
+        drawPageHeader(4, true, 1, NET_SAVED, true);
+        drawChartPanes(oneLineChart({pointOf(ai::cell_value(1.0f, 1.0f))}), *pageGrid(), {0, 0});
+        refreshPageWindow();
+        const screenCopy before = screenCopy::ofCurrentScreen();
+        drawPageMessage(message);
+        const screenCopy after = closePage();
+
+        EXPECT_EQ(after.textAt(2, 1, 10), std::string(10, 'm'));
+        EXPECT_EQ(after.textAt(3, 0, 4), " R 0");
+        EXPECT_EQ(after.textAt(1, 1, 16), "step: 4 complete");
+        for (int line = 0; line < lines; ++line) {
+          if (line != 2) {
+            EXPECT_EQ(after.lines.at(line), before.lines.at(line)) << "line " << line;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(statusPageDrawing, ATerminalBelowTheMinimumOpensNoPage) {
   const bool opened = openPage(50, 319);
   const bool windowMade = pageWindowExists();

@@ -272,7 +272,8 @@ TEST_F(statusPageEndToEnd, AFailedSaveShowsSaveFailedAndItsMessageUntilTheNextDi
   const std::string message = std::string("ERROR: the network could not be saved to ") + networkFileName;
   EXPECT_TRUE(terminal->waitForScreen(
       [&](const auto& screen) {
-        return displayStateField(screen) == "SAVE FAILED" && messageShown(screen, message);
+        return displayStateField(screen) == "SAVE FAILED" && messageShown(screen, message) &&
+               lineStartsWith(screen, topRowLabelLine, "R 0");
       },
       screenPatience));
 
@@ -285,6 +286,21 @@ TEST_F(statusPageEndToEnd, AFailedSaveShowsSaveFailedAndItsMessageUntilTheNextDi
   EXPECT_TRUE(terminal->waitForScreen(
       [&](const auto& screen) {
         return displayStateField(screen).empty() && messageShown(screen, message);
+      },
+      screenPatience));
+  EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
+}
+
+// The network file's name is taken by a directory when the server starts, so its load fails.
+TEST_F(statusPageEndToEnd, ANetworkFileThatCannotBeLoadedAtTheStartShowsLoadFailedAndItsMessage) {
+  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFileName));
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  const std::string message = std::string("ERROR: the network could not be loaded from ") + networkFileName;
+  EXPECT_TRUE(terminal->waitForScreen(
+      [&](const auto& screen) {
+        return displayStateField(screen) == "LOAD FAILED" && messageShown(screen, message) &&
+               lineStartsWith(screen, topRowLabelLine, "R 0");
       },
       screenPatience));
   EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
