@@ -22,7 +22,8 @@
 
 namespace {
 
-// The sanitizers' allocators hold freed memory back on purpose, to catch late uses of it.
+// The sanitizers' allocators hold freed memory back on purpose, to catch late uses of it; there the
+// sessions' loads are only checked for what they refuse.
 #if ADDRESS_SANITIZER_BUILD || defined(__SANITIZE_THREAD__)
 constexpr bool allocator_holds_freed_memory = true;
 #else
@@ -69,9 +70,6 @@ private:
 };
 
 TEST(refused_load_memory, sessions_that_load_a_file_refused_at_the_memory_cap_leave_the_memory_resident_as_it_was) {
-    if (allocator_holds_freed_memory) {
-        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident";
-    }
     persistence::install_network_file_bodies();
     ai::operant_network network;
     const std::vector<char> forged = persistence_test::padded_to_the_size_limit(persistence_test::forged_classifier_list_file(
@@ -82,7 +80,9 @@ TEST(refused_load_memory, sessions_that_load_a_file_refused_at_the_memory_cap_le
     const std::size_t after = persistence_test::resident_bytes();
 
     EXPECT_EQ(loads.refusals(), std::vector<std::string>(sessions_at_once, "a classifier has no target"));
-    EXPECT_LT(after, before + most_memory_held) << "resident before the loads: " << before << " bytes";
+    if (!allocator_holds_freed_memory) {
+        EXPECT_LT(after, before + most_memory_held) << "resident before the loads: " << before << " bytes";
+    }
 }
 
 }  // namespace
