@@ -12,7 +12,8 @@
 //     energy level's value list grown to fill the file), which loads.
 // And three simulator sessions that start at once, each loading, in its own thread, a forged file
 // whose classifier list takes the most segment memory of a load, zero-padded to the size limit and
-// refused only in its second pass; the reference is one session loading it.
+// refused only in its second pass; the reference is one session loading it. Three sessions loading
+// the worst forged file show the block pool's share: its regions serve every thread and are kept.
 // Counters: "peak_MiB" (resident memory above the process before the loads), "held_MiB" (resident
 // memory above it once they are over), "file_MiB", "loaded" (the loads that loaded).
 #include <benchmark/benchmark.h>
@@ -166,6 +167,9 @@ BENCHMARK_CAPTURE(load_file_reference, valid_network_at_the_size_limit, file_cas
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sessions_at_once, three_sessions_loading_classifiers_at_the_cap, file_case::classifiers_at_the_cap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sessions_at_once, three_sessions_loading_the_worst_forged_file, file_case::worst_forged)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sessions_at_once_reference, one_session_loading_classifiers_at_the_cap, file_case::classifiers_at_the_cap)
