@@ -31,6 +31,7 @@
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 #include "persistence/network_file_bodies.h"
 #include "persistence/network_stream.h"
+#include "tests/persistence/forged_file_limits.h"
 #include "tests/persistence/forged_network_files.h"
 #include "tests/persistence/largest_network.h"
 #include "tests/persistence/saved_bytes.h"

@@ -7,8 +7,6 @@
 #include <type_traits>
 
 #include "network/cell_containers.h"
-#include "persistence/load_session.h"
-#include "persistence/network_stream.h"
 #include "saved_bytes.h"
 
 namespace persistence_test {
@@ -201,25 +199,14 @@ bytes_t forged_classifier_list_file(ai::PC& network, std::int32_t segments) {
     return forged;
 }
 
-std::size_t classifier_item_memory() {
-    using classifier_list = std::decay_t<decltype(last_classifier_list())>;
-    return sizeof(classifier_list::item_type);
-}
-
-std::int32_t segments_at_the_memory_cap(std::size_t item_memory) {
-    using persistence::load_session;
-    const std::size_t room = load_session::most_segment_memory - load_session::segment_memory_of_any_file;
-    return static_cast<std::int32_t>(room / item_memory);
-}
-
-bytes_t padded_to_the_size_limit(bytes_t bytes) {
-    bytes.resize(persistence::largest_network_file_bytes);
-    return bytes;
-}
-
 std::int32_t segments_of_the_forged_lists() {
     const std::int32_t owner_list_segments = containers::operant_count() > 0 ? last_owner_list().segment_count : 0;
     return owner_list_segments + last_classifier_list().segment_count;
+}
+
+std::size_t classifier_item_memory() {
+    using classifier_list = std::decay_t<decltype(last_classifier_list())>;
+    return sizeof(classifier_list::item_type);
 }
 
 }  // namespace persistence_test

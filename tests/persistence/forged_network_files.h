@@ -29,22 +29,12 @@ std::vector<char> forged_owner_list_file(ai::PC& network, std::int32_t segments)
 // `network` holds the containers, which it leaves empty.
 std::vector<char> forged_classifier_list_file(ai::PC& network, std::int32_t segments);
 
-// The memory of one segment item of the classifier list that forged_classifier_list_file makes long.
-std::size_t classifier_item_memory();
-
-// As many segment items of `item_memory` bytes as the most segment memory of a load holds beside a
-// fresh network's: the longest list that a load makes whole before it finds the rest of the file
-// damaged.
-std::int32_t segments_at_the_memory_cap(std::size_t item_memory);
-
-// `bytes` with zero bytes after them up to the size that a load reads: the rules that weigh what a
-// list announces against the bytes left count them, so that a forged list passes them and is made
-// whole; the file is refused afterwards.
-std::vector<char> padded_to_the_size_limit(std::vector<char> bytes);
-
 // The segments that the containers hold now in the two lists these files make long: 0 in a
 // network that the server made fresh and stepped (it has one output cell, so the association
 // array's last splitter never learns).
 std::int32_t segments_of_the_forged_lists();
+
+// The memory of one segment item of the classifier list that forged_classifier_list_file makes long.
+std::size_t classifier_item_memory();
 
 }  // namespace persistence_test

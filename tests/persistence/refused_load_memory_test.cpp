@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "forged_file_limits.h"
 #include "forged_network_files.h"
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 #include "persistence/load_session.h"
