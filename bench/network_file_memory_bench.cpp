@@ -1,5 +1,6 @@
 // What loading a network file at the edges takes: peak resident memory above the process before the
-// load, and time, each load in a fresh process (network_file_load_probe). The cases:
+// load, the memory still held once it is over, and time, each measurement in a fresh process
+// (network_file_load_probe). The cases of one load:
 //   - the worst forged file at the size a load reads: one owner-pointer list of as many segments as
 //     the most segment memory of a load allows, each 10 bytes of the first pass and a 4 KiB pool
 //     block, zero-padded to the size limit; its second pass is damaged, so the load makes every
@@ -9,7 +10,12 @@
 //   - the largest network this program can make;
 //   - the reference: an undamaged network just below the size limit (the largest network with one
 //     energy level's value list grown to fill the file), which loads.
-// Counters: "peak_MiB" (resident memory above the process before the load), "file_MiB", "loaded".
+// And three simulator sessions that start at once, each loading, in its own thread, a forged file
+// whose classifier list takes the most segment memory of a load, zero-padded to the size limit and
+// refused only in its second pass; the reference is one session loading it. Three sessions loading
+// the worst forged file show the block pool's share: its regions serve every thread and are kept.
+// Counters: "peak_MiB" (resident memory above the process before the loads), "held_MiB" (resident
+// memory above it once they are over), "file_MiB", "loaded" (the loads that loaded).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,9 +29,9 @@
 #include "memory/block_pool.h"
 #include "network/cell_containers.h"
 #include "network_object/operant_quorin1_with_echolines_ct.h"
-#include "persistence/load_session.h"
 #include "persistence/network_file_bodies.h"
 #include "persistence/network_stream.h"
+#include "tests/persistence/forged_file_limits.h"
 #include "tests/persistence/forged_network_files.h"
 #include "tests/persistence/largest_network.h"
 #include "tests/persistence/saved_bytes.h"
@@ -41,19 +47,9 @@ constexpr double kibibytes_per_mebibyte = 1024.0;
 constexpr std::size_t reference_margin_bytes = std::size_t{1} << 20;
 constexpr std::int32_t reported_forged_segments = 262000;
 
-enum class file_case { worst_forged, reported_forged, largest_network, valid_at_the_limit };
+constexpr int sessions_starting_at_once = 3;
 
-bytes_t padded_to_the_size_limit(bytes_t bytes) {
-    bytes.resize(persistence::largest_network_file_bytes);
-    return bytes;
-}
-
-// As many owner-pointer segments as the most segment memory of a load holds beside a fresh
-// network's.
-std::int32_t most_forged_segments() {
-    const std::size_t room = persistence::load_session::most_segment_memory - persistence::load_session::segment_memory_of_any_file;
-    return static_cast<std::int32_t>(room / block_pool::block_bytes);
-}
+enum class file_case { worst_forged, reported_forged, largest_network, valid_at_the_limit, classifiers_at_the_cap };
 
 // The largest network with the first energy level of its first output cell holding as many values
 // as fill the file up to `bytes`.
@@ -70,14 +66,18 @@ bytes_t make_file(file_case which) {
     ai::operant_network network;
     switch (which) {
     case file_case::worst_forged:
-        return padded_to_the_size_limit(persistence_test::forged_owner_list_file(network, most_forged_segments()));
+        return persistence_test::padded_to_the_size_limit(persistence_test::forged_owner_list_file(
+            network, persistence_test::segments_at_the_memory_cap(block_pool::block_bytes)));
     case file_case::reported_forged:
-        return padded_to_the_size_limit(persistence_test::forged_owner_list_file(network, reported_forged_segments));
+        return persistence_test::padded_to_the_size_limit(persistence_test::forged_owner_list_file(network, reported_forged_segments));
     case file_case::largest_network:
         persistence_test::fill_largest_network();
         return persistence_test::saved_bytes(network);
     case file_case::valid_at_the_limit:
         return valid_network_of(network, persistence::largest_network_file_bytes - reference_margin_bytes);
+    case file_case::classifiers_at_the_cap:
+        return persistence_test::padded_to_the_size_limit(persistence_test::forged_classifier_list_file(
+            network, persistence_test::segments_at_the_memory_cap(persistence_test::classifier_item_memory())));
     }
     return {};
 }
@@ -114,30 +114,29 @@ const std::string& file_of(file_case which) {
 
 struct probe_result {
     bool ran = false;
-    bool loaded = false;
+    int loaded = 0;
     double seconds = 0;
     long peak_kib = 0;
+    long held_kib = 0;
 };
 
-probe_result run_probe(const std::string& file) {
+probe_result run_probe(const std::string& file, int sessions) {
     probe_result result;
-    const std::string command = std::string(MELVARIS_LOAD_PROBE) + " " + file;
+    const std::string command = std::string(MELVARIS_LOAD_PROBE) + " " + file + " " + std::to_string(sessions);
     FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
         return result;
     }
-    int loaded = 0;
-    result.ran = std::fscanf(output, "%d %lf %ld", &loaded, &result.seconds, &result.peak_kib) == 3;
+    result.ran = std::fscanf(output, "%d %lf %ld %ld", &result.loaded, &result.seconds, &result.peak_kib, &result.held_kib) == 4;
     result.ran = pclose(output) == 0 && result.ran;
-    result.loaded = loaded == 1;
     return result;
 }
 
-void load_file(benchmark::State& state, file_case which) {
+void load_in_sessions(benchmark::State& state, file_case which, int sessions) {
     const std::string& file = file_of(which);
     probe_result result;
     for (auto _ : state) {
-        result = run_probe(file);
+        result = run_probe(file, sessions);
         if (!result.ran) {
             state.SkipWithError("the load probe did not run");
             return;
@@ -145,11 +144,18 @@ void load_file(benchmark::State& state, file_case which) {
         state.SetIterationTime(result.seconds);
     }
     state.counters["peak_MiB"] = static_cast<double>(result.peak_kib) / kibibytes_per_mebibyte;
+    state.counters["held_MiB"] = static_cast<double>(result.held_kib) / kibibytes_per_mebibyte;
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file)) / mebibyte;
-    state.counters["loaded"] = result.loaded ? 1 : 0;
+    state.counters["loaded"] = result.loaded;
 }
 
+void load_file(benchmark::State& state, file_case which) { load_in_sessions(state, which, 1); }
+
 void load_file_reference(benchmark::State& state, file_case which) { load_file(state, which); }
+
+void sessions_at_once(benchmark::State& state, file_case which) { load_in_sessions(state, which, sessions_starting_at_once); }
+
+void sessions_at_once_reference(benchmark::State& state, file_case which) { load_in_sessions(state, which, 1); }
 
 BENCHMARK_CAPTURE(load_file, worst_forged_file_at_the_size_limit, file_case::worst_forged)
     ->UseManualTime()
@@ -159,6 +165,15 @@ BENCHMARK_CAPTURE(load_file, reported_forged_file_at_the_size_limit, file_case::
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_file, largest_network, file_case::largest_network)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_file_reference, valid_network_at_the_size_limit, file_case::valid_at_the_limit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sessions_at_once, three_sessions_loading_classifiers_at_the_cap, file_case::classifiers_at_the_cap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sessions_at_once, three_sessions_loading_the_worst_forged_file, file_case::worst_forged)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sessions_at_once_reference, one_session_loading_classifiers_at_the_cap, file_case::classifiers_at_the_cap)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

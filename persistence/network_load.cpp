@@ -21,6 +21,7 @@
 #include "persistence/network_passes.h"
 #include "persistence/network_stream.h"
 #include "persistence/serialize_prologue.h"
+#include "platform/heap_trim.h"
 
 namespace persistence {
 namespace {
@@ -79,24 +80,6 @@ void read_both_passes(ai::PC& network, byte_source& source) {
     load_session::require(source.bytes_left() == 0, "bytes follow the end of the archive");
 }
 
-// Reads the network that `bytes` hold into the four container pointers. Returns false, with the
-// pointers null, everything the archive made freed and the reason in `refusal`, when the bytes are
-// damaged.
-bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal) {
-    byte_source source(std::move(bytes));
-    load_session session(source);
-    load_allocation_mode allocation;
-    try {
-        read_both_passes(network, source);
-        return true;
-    } catch (const std::exception& failure) {
-        forget_containers();
-        session.release_created();
-        refusal = failure.what();
-        return false;
-    }
-}
-
 // False, with the reason in `refusal`, when `bytes` cannot be a network file of this program
 // whatever the archive would find in them.
 bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal) {
@@ -111,6 +94,27 @@ bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal)
     return true;
 }
 
+// Reads the network that `bytes` hold into the four container pointers. Returns false, with the
+// pointers null, everything the archive made freed and the reason in `refusal`, when the bytes
+// cannot be a network file or are damaged. The bytes are freed when it returns.
+bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal) {
+    if (!may_be_a_network_file(bytes, refusal)) {
+        return false;
+    }
+    byte_source source(std::move(bytes));
+    load_session session(source);
+    load_allocation_mode allocation;
+    try {
+        read_both_passes(network, source);
+        return true;
+    } catch (const std::exception& failure) {
+        forget_containers();
+        session.release_created();
+        refusal = failure.what();
+        return false;
+    }
+}
+
 // The bytes left in `stream` from its position on when the stream can tell without reading them,
 // else -1. The position is kept.
 std::streamoff length_left(std::istream& stream) {
@@ -123,10 +127,10 @@ std::streamoff length_left(std::istream& stream) {
     return end - here;
 }
 
-// Everything `stream` holds from its position on, read a chunk at a time into `bytes`. False when
-// it holds more than `most` bytes: found without reading when the stream tells its length, else
-// once one byte more has been read. A length told beforehand sizes `bytes` once, so that the file
-// is neither copied nor held twice while it is read.
+// Everything `stream` holds from its position on, read a chunk at a time into `bytes`. False, with
+// `bytes` freed, when it holds more than `most` bytes: found without reading when the stream tells
+// its length, else once one byte more has been read. A length told beforehand sizes `bytes` once,
+// so that the file is neither copied nor held twice while it is read.
 bool read_at_most(std::istream& stream, std::size_t most, std::vector<char>& bytes) {
     constexpr std::size_t chunk_bytes = 1 << 16;
     const std::streamoff length = length_left(stream);
@@ -142,16 +146,28 @@ bool read_at_most(std::istream& stream, std::size_t most, std::vector<char>& byt
         stream.read(bytes.data() + filled, static_cast<std::streamsize>(chunk_bytes));
         filled += static_cast<std::size_t>(stream.gcount());
     }
+    if (filled > most) {
+        bytes = std::vector<char>();
+        return false;
+    }
     bytes.resize(filled);
-    return filled <= most;
+    return true;
 }
 
-// A load refused before anything is read leaves a fresh network, as every refused load does.
+// A refused load leaves a fresh network, and gives back to the system the memory that it freed: it
+// freed it in the calling thread's heap arena, where no other thread's load would reuse it.
+// REQUIRES: the network lock is held and the network has no containers.
+bool refuse(ai::PC& network) {
+    network.create_containers();
+    platform::trim_heap();
+    return false;
+}
+
+// A load refused before anything is read.
 bool refuse_unread(ai::PC& network) {
     ai::network_lock_hold lock;
     network.destroy_containers();
-    network.create_containers();
-    return false;
+    return refuse(network);
 }
 
 }  // namespace
@@ -176,11 +192,10 @@ bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::stri
     ai::network_lock_hold lock;
     network.destroy_containers();
     refusal.clear();
-    if (may_be_a_network_file(bytes, refusal) && read_network(network, std::move(bytes), refusal)) {
+    if (read_network(network, std::move(bytes), refusal)) {
         return true;
     }
-    network.create_containers();
-    return false;
+    return refuse(network);
 }
 
 bool load_network_from_stream(ai::PC& network, std::istream& stream) {

@@ -1,7 +1,8 @@
 #pragma once
 // The whole network written to and read from a stream as one archive of two passes. Reading checks
 // what the file holds before the network uses it; a load that fails at any point leaves a fresh
-// network (four empty containers) with nothing of the file kept and nothing leaked.
+// network (four empty containers) with nothing of the file kept and nothing leaked, and gives the
+// memory it freed back to the system, so that loads refused in different threads never add up.
 
 #include <cstddef>
 #include <iosfwd>

@@ -274,4 +274,9 @@ std::int32_t segments_of_the_forged_lists() {
     return owner_list_segments + last_classifier_list().segment_count;
 }
 
+std::size_t classifier_item_memory() {
+    using classifier_list = std::decay_t<decltype(last_classifier_list())>;
+    return sizeof(classifier_list::item_type);
+}
+
 }  // namespace persistence_test

@@ -57,4 +57,7 @@ cut_file cut_at_element_count(ai::PC& network, last_list list);
 // array's last splitter never learns).
 std::int32_t segments_of_the_forged_lists();
 
+// The memory of one segment item of the classifier list that forged_classifier_list_file makes long.
+std::size_t classifier_item_memory();
+
 }  // namespace persistence_test
