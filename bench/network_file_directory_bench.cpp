@@ -1,0 +1,40 @@
+// Saving the network file of a network that has learned into a directory that holds many other
+// files, as a working directory does once test-series files pile up (one per run), against the
+// same save into a directory of its own in the same run. The argument is the number of other files.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "bench/learned_network_file.h"
+
+namespace {
+
+using bench_support::learned;
+using bench_support::scratch_directory;
+
+void save_into(const scratch_directory& directory, benchmark::State& state) {
+    const std::string path = directory.file("network.dat");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(learned().drive.net->save_to_file(path.c_str()).saved);
+    }
+}
+
+void save_beside_other_files(benchmark::State& state) {
+    learned();
+    scratch_directory directory;
+    for (long n = 0; n < state.range(0); ++n) {
+        std::ofstream(directory.file("testseries " + std::to_string(n) + ".txt")) << n << '\n';
+    }
+    save_into(directory, state);
+}
+
+void save_alone_reference(benchmark::State& state) {
+    learned();
+    save_into(scratch_directory(), state);
+}
+
+BENCHMARK(save_beside_other_files)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(save_alone_reference)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
