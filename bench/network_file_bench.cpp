@@ -1,51 +1,24 @@
 // Saving and loading the network file of a network that has learned, against writing and reading
 // the same number of bytes with plain calls in the same run. The save and the plain write both end
-// with the same flush to disk and rename (the file is replaced durably); the load and the plain
-// read both read the whole file. The file's size is reported as the counter "file_bytes".
+// with a flush to disk, a rename and a flush of the directory (the file is replaced durably); the
+// load and the plain read both read the whole file. The file's size is reported as the counter
+// "file_bytes".
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "persistence/network_file_bodies.h"
-#include "platform/durable_file.h"
-#include "tests/network_object/controller_drive.h"
+#include "bench/learned_network_file.h"
 
 namespace {
 
-// Steps the controller drives before the network is saved: enough for classifiers in many
-// splitters and entries.
-constexpr int learning_steps = 400;
-constexpr unsigned drive_seed = 15;
-
-// The learned network and its file, made once for every benchmark of the run.
-struct learned_network_file {
-    learned_network_file() : drive(drive_seed) {
-        persistence::install_network_file_bodies();
-        for (int n = 0; n < learning_steps; ++n) {
-            drive.step(n);
-        }
-        drive.net->save_to_file(path.c_str());
-        bytes = std::filesystem::file_size(path);
-    }
-    ~learned_network_file() {
-        std::filesystem::remove(path);
-        std::filesystem::remove(plain_path);
-    }
-
-    controller_drive drive;
-    const std::string path = (std::filesystem::temp_directory_path() / "network_file_bench.dat").string();
-    const std::string plain_path = (std::filesystem::temp_directory_path() / "network_file_bench.plain").string();
-    std::size_t bytes = 0;
-};
-
-learned_network_file& learned() {
-    static learned_network_file file;
-    return file;
-}
+using bench_support::learned;
+using bench_support::learned_network_file;
 
 void report_size(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(learned().bytes);
@@ -60,12 +33,28 @@ void save_network_file(benchmark::State& state) {
     report_size(state);
 }
 
+// A durable replace with nothing around it: write a file beside the target, flush it, rename it
+// over the target and flush the directory.
+bool write_durably(const std::string& directory, const std::string& target, const std::vector<char>& bytes) {
+    const std::string beside = target + ".new";
+    const int file = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    const bool written = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                         ::fsync(file) == 0;
+    if (::close(file) != 0 || !written || ::rename(beside.c_str(), target.c_str()) != 0) return false;
+    const int listing = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return false;
+    const bool flushed = ::fsync(listing) == 0;
+    ::close(listing);
+    return flushed;
+}
+
 void plain_write_reference(benchmark::State& state) {
     learned_network_file& file = learned();
     const std::vector<char> bytes(file.bytes, '\x5a');
+    const std::string target = file.directory.file("plain.dat");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::replace_file_durably(file.plain_path, bytes.data(), bytes.size()) ==
-                                 platform::replace_outcome::replaced);
+        benchmark::DoNotOptimize(write_durably(file.directory.file("."), target, bytes));
     }
     report_size(state);
 }

@@ -4,10 +4,21 @@
 // target holds either its old content or the whole new content, never a part, whatever fails and
 // whenever the system stops. The temporary file is always newly made under a name that nothing
 // held, `path` + ".tmp-" and six random letters or digits: no planted link is followed and no
-// other saver shares it. It takes the permission bits of the file it replaces. A save holds a lock
-// on its temporary file until the file is renamed or removed; the system drops that lock when the
-// saving process ends, however it ends, so each replace removes the temporary files of `path` that
-// ended saves left behind and leaves those of live saves alone, whichever process runs them.
+// other saver shares it. It is never open to more than the file it replaces: it is made with that
+// file's owner bits alone and given the rest only then.
+//
+// A save holds a lock on its temporary file until the file is renamed or removed, and marks it with
+// an extended attribute that holds the file's own name; the system drops the lock when the saving
+// process ends, however it ends. A file is taken for the leftover of an ended save only when it is
+// a regular file under a temporary name of `path`, carries that mark naming it, and is not locked:
+// a file that no save made is never removed. Where the file system keeps no extended attributes, or
+// the lock cannot be taken at all, the save goes on unmarked, and its file stays should it end
+// before its rename. The directory is read for leftovers at the first replace of `path` in a
+// process and after a replace of it that failed, not at every replace, so that a replace costs the
+// same however many files share the directory.
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <string>
@@ -17,25 +28,30 @@ namespace platform {
 enum class replace_outcome {
     // `path` holds the new content, on disk.
     replaced,
-    // `path` is as it was; the temporary file is gone.
+    // `path` is as it was; the temporary file is gone, unless its removal failed too.
     unchanged,
     // `path` holds the new content, but its directory could not be flushed: until the system
     // writes the directory by itself, a system stop may bring the old content back.
     replaced_not_known_durable,
 };
 
+// The extended attribute that marks a save's temporary file; its value is the file's own name.
+extern const char unfinished_save_mark[];
+
 // Makes `path` hold exactly the `size` bytes at `bytes`, with the permission bits of the file it
-// replaces (a new file gets 0666 less the umask). First removes the temporary files of `path` that
-// ended saves left; one that cannot be removed stays for the next replace. Every outcome but
-// `replaced` leaves its cause in last_error().
+// replaces (a new file gets 0666 less the umask, and one whose bits cannot be read its owner's
+// read and write alone). At the first replace of `path` in this process, and at the first after one
+// that did not end `replaced`, it first removes the leftovers of ended saves; one that cannot be
+// removed stays, and no failure of that clean-up fails the replace. Every outcome but `replaced`
+// leaves its cause in last_error().
 replace_outcome replace_file_durably(const std::string& path, const char* bytes, std::size_t size);
 
 // The system calls under replace_file_durably, in the system's own terms: a descriptor, a count or
-// 0 on success, -1 with errno set on failure. Replaceable, so that a test can see the order of the
-// steps and make any one of them fail.
+// 0 on success, -1 (or null) with errno set on failure. Replaceable, so that a test can see the
+// order of the steps and make any one of them fail.
 struct durable_file_calls {
     int (*open)(const char* path, int flags, unsigned mode);
-    // Takes the temporary file's lock without waiting.
+    // Takes a file's lock without waiting.
     int (*lock)(int file);
     int (*set_mode)(int file, unsigned mode);
     long (*write)(int file, const char* bytes, std::size_t size);
@@ -43,6 +59,20 @@ struct durable_file_calls {
     int (*close)(int file);
     int (*rename)(const char* from, const char* to);
     int (*remove)(const char* path);
+    // The status of the open file, and of the name `path` (`flags` as fstatat's, relative to the
+    // working directory).
+    int (*file_status)(int file, struct stat* status);
+    int (*path_status)(const char* path, struct stat* status, int flags);
+    // A second descriptor of the open file.
+    int (*duplicate)(int file);
+    // The open file's extended attributes.
+    int (*set_attribute)(int file, const char* name, const void* value, std::size_t size);
+    long (*get_attribute)(int file, const char* name, void* value, std::size_t size);
+    int (*remove_attribute)(int file, const char* name);
+    // The names in a directory.
+    DIR* (*open_listing)(const char* directory);
+    dirent* (*next_entry)(DIR* listing);
+    int (*close_listing)(DIR* listing);
 };
 
 // Makes `calls` those of every later replace_file_durably and returns the ones it replaces.

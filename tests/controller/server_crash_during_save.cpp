@@ -2,6 +2,7 @@
 // again: after every kill, the network file it leaves loads as a whole network.
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "network_object/operant_quorin1_with_echolines_ct.h"
 #include "persistence/network_file_bodies.h"
+#include "platform/durable_file.h"
 #include "server_process.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
@@ -106,9 +108,14 @@ class serverCrashDuringSave : public testing::Test {
 };
 
 TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
-  const std::filesystem::path leftover =
-      std::filesystem::path(directory) / (std::string(unfinishedSavePrefix) + "K1lled");
+  // What a killed save leaves carries the mark that its save set, naming the file.
+  const std::string leftoverName = std::string(unfinishedSavePrefix) + "K1lled";
+  const std::filesystem::path leftover = std::filesystem::path(directory) / leftoverName;
   std::ofstream(leftover) << "the part of a network that a killed save wrote";
+  ASSERT_EQ(::setxattr(leftover.c_str(), platform::unfinished_save_mark, leftoverName.data(), leftoverName.size(), 0),
+            0);
+  const std::filesystem::path usersBackup = std::filesystem::path(directory) / (std::string(unfinishedSavePrefix) + "backup");
+  std::ofstream(usersBackup) << "a user's copy of the network file";
   {
     std::unique_ptr<serverProcess> server;
     simulatorStandIn simulator;
@@ -119,6 +126,8 @@ TEST_F(serverCrashDuringSave, EveryKillLeavesANetworkFileThatLoadsWhole) {
   }
   ASSERT_TRUE(loadsAsAWholeNetwork(networkPath())) << "the first save does not load";
   EXPECT_FALSE(std::filesystem::exists(leftover)) << "a save left the file of an ended save beside the network file";
+  EXPECT_TRUE(std::filesystem::exists(usersBackup)) << "a save removed a user's file that looks like its own";
+  std::filesystem::remove(usersBackup);
   std::mt19937 random(killSeed);
   std::uniform_int_distribution<int> killDelayMs(0, latestKillMs);
   std::uniform_int_distribution<int> delayIntoAWriteUs(0, latestKillIntoAWriteUs);

@@ -1,17 +1,21 @@
 #pragma once
 // Test support: while an object of durableStepsRecorded lives, the durable replace's system calls
-// go through it, so that a test sees which steps ran in which order and can make one of them fail.
+// go through it, so that a test sees which steps ran in which order and can make some of them fail.
 // One recorder at a time, used by one thread.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,15 +24,31 @@
 
 namespace platform_test {
 
-// The steps by the names that the recorder writes down.
+// The steps by the names that the recorder writes down. The save's own file is "file"; a file the
+// clean-up looks at as a possible leftover is "leftover".
 namespace step {
+constexpr const char* listDirectory = "list directory";
+constexpr const char* closeListing = "close listing";
+constexpr const char* openLeftover = "open leftover";
+constexpr const char* leftoverStatus = "leftover status";
+constexpr const char* readMark = "read mark";
+constexpr const char* lockLeftover = "lock leftover";
+constexpr const char* leftoverNameStatus = "leftover name status";
+constexpr const char* removeLeftover = "remove leftover";
+constexpr const char* closeLeftover = "close leftover";
+constexpr const char* targetStatus = "target status";
 constexpr const char* create = "create";
 constexpr const char* lock = "lock";
+constexpr const char* fileStatus = "file status";
+constexpr const char* nameStatus = "name status";
+constexpr const char* mark = "mark";
 constexpr const char* setMode = "set mode";
+constexpr const char* duplicate = "duplicate";
 constexpr const char* write = "write";
 constexpr const char* flushFile = "flush file";
 constexpr const char* closeFile = "close file";
 constexpr const char* rename = "rename";
+constexpr const char* unmark = "unmark";
 constexpr const char* remove = "remove";
 constexpr const char* openDirectory = "open directory";
 constexpr const char* flushDirectory = "flush directory";
@@ -38,7 +58,9 @@ constexpr const char* closeDirectory = "close directory";
 class durableStepsRecorded {
  public:
   durableStepsRecorded()
-      : previous(platform::replace_durable_file_calls({open, lock, setMode, write, flush, close, rename, remove})) {
+      : previous(platform::replace_durable_file_calls({open, lock, setMode, write, flush, close, rename, remove,
+                                                       fileStatus, pathStatus, duplicate, setAttribute, getAttribute,
+                                                       removeAttribute, openListing, ::readdir, closeListing})) {
     active() = this;
   }
   ~durableStepsRecorded() {
@@ -49,21 +71,26 @@ class durableStepsRecorded {
   durableStepsRecorded& operator=(const durableStepsRecorded&) = delete;
 
   // The next `times` runs of the step named `name` fail with `error`; a failing close still closes.
-  void fail(const char* name, int error, int times = 1) {
-    failingStep = name;
-    failingError = error;
-    failuresLeft = times;
-  }
+  void fail(const char* name, int error, int times = 1) { failures[name] = {error, times}; }
 
-  // The steps in the order they ran, failed ones included.
+  // The steps in the order they ran, failed ones included (the listing's reads are not steps).
   std::vector<std::string> steps;
   // Every name under which the temporary file was to be created.
   std::vector<std::string> temporaries;
+  // The mode each of them was to be created with.
+  std::vector<unsigned> createdModes;
+  // Every name the clean-up opened as a possible leftover.
+  std::vector<std::string> leftoversOpened;
   // Runs with the step's name just before each step (after the temporary file's name is written
   // down, for a try to create it).
   std::function<void(const std::string&)> beforeStep;
 
  private:
+  struct failure {
+    int error;
+    int left;
+  };
+
   static durableStepsRecorded*& active() {
     static durableStepsRecorded* recorder = nullptr;
     return recorder;
@@ -74,25 +101,38 @@ class durableStepsRecorded {
     durableStepsRecorded& self = *active();
     if (self.beforeStep) self.beforeStep(name);
     self.steps.push_back(name);
-    if (self.failuresLeft == 0 || self.failingStep != name) return false;
-    --self.failuresLeft;
-    errno = self.failingError;
+    const auto planned = self.failures.find(name);
+    if (planned == self.failures.end() || planned->second.left == 0) return false;
+    --planned->second.left;
+    errno = planned->second.error;
     return true;
   }
 
   static bool isDirectory(int file) { return active()->directories.count(file) != 0; }
+  static bool isLeftover(int file) { return active()->leftoverFiles.count(file) != 0; }
+  static bool isLeftoverName(const char* path) {
+    const std::vector<std::string>& opened = active()->leftoversOpened;
+    return std::find(opened.begin(), opened.end(), path) != opened.end();
+  }
 
   static int open(const char* path, int flags, unsigned mode) {
     durableStepsRecorded& self = *active();
     const bool directory = (flags & O_DIRECTORY) != 0;
-    if (!directory) self.temporaries.push_back(path);
-    if (failsNow(directory ? step::openDirectory : step::create)) return -1;
+    const bool creates = (flags & O_CREAT) != 0;
+    if (creates) {
+      self.temporaries.push_back(path);
+      self.createdModes.push_back(mode);
+    } else if (!directory) {
+      self.leftoversOpened.push_back(path);
+    }
+    if (failsNow(directory ? step::openDirectory : creates ? step::create : step::openLeftover)) return -1;
     const int file = ::open(path, flags, static_cast<mode_t>(mode));
     if (file >= 0 && directory) self.directories.insert(file);
+    if (file >= 0 && !directory && !creates) self.leftoverFiles.insert(file);
     return file;
   }
   static int lock(int file) {
-    if (failsNow(step::lock)) return -1;
+    if (failsNow(isLeftover(file) ? step::lockLeftover : step::lock)) return -1;
     return ::flock(file, LOCK_EX | LOCK_NB);
   }
   static int setMode(int file, unsigned mode) {
@@ -108,9 +148,11 @@ class durableStepsRecorded {
     return ::fsync(file);
   }
   static int close(int file) {
-    const bool directory = isDirectory(file);
-    active()->directories.erase(file);
-    const bool fails = failsNow(directory ? step::closeDirectory : step::closeFile);
+    durableStepsRecorded& self = *active();
+    const char* name = isDirectory(file) ? step::closeDirectory : isLeftover(file) ? step::closeLeftover : step::closeFile;
+    self.directories.erase(file);
+    self.leftoverFiles.erase(file);
+    const bool fails = failsNow(name);
     const int error = errno;
     const int closed = ::close(file);
     if (!fails) return closed;
@@ -122,15 +164,49 @@ class durableStepsRecorded {
     return ::rename(from, to);
   }
   static int remove(const char* path) {
-    if (failsNow(step::remove)) return -1;
+    if (failsNow(isLeftoverName(path) ? step::removeLeftover : step::remove)) return -1;
     return ::unlink(path);
+  }
+  static int fileStatus(int file, struct stat* status) {
+    if (failsNow(isLeftover(file) ? step::leftoverStatus : step::fileStatus)) return -1;
+    return ::fstat(file, status);
+  }
+  static int pathStatus(const char* path, struct stat* status, int flags) {
+    const bool ownName = (flags & AT_SYMLINK_NOFOLLOW) != 0;
+    if (failsNow(!ownName ? step::targetStatus : isLeftoverName(path) ? step::leftoverNameStatus : step::nameStatus)) {
+      return -1;
+    }
+    return ::fstatat(AT_FDCWD, path, status, flags);
+  }
+  static int duplicate(int file) {
+    if (failsNow(step::duplicate)) return -1;
+    return ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+  }
+  static int setAttribute(int file, const char* name, const void* value, std::size_t size) {
+    if (failsNow(step::mark)) return -1;
+    return ::fsetxattr(file, name, value, size, 0);
+  }
+  static long getAttribute(int file, const char* name, void* value, std::size_t size) {
+    if (failsNow(step::readMark)) return -1;
+    return ::fgetxattr(file, name, value, size);
+  }
+  static int removeAttribute(int file, const char* name) {
+    if (failsNow(step::unmark)) return -1;
+    return ::fremovexattr(file, name);
+  }
+  static DIR* openListing(const char* directory) {
+    if (failsNow(step::listDirectory)) return nullptr;
+    return ::opendir(directory);
+  }
+  static int closeListing(DIR* listing) {
+    failsNow(step::closeListing);
+    return ::closedir(listing);
   }
 
   platform::durable_file_calls previous;
-  std::string failingStep;
-  int failingError = 0;
-  int failuresLeft = 0;
+  std::map<std::string, failure> failures;
   std::set<int> directories;
+  std::set<int> leftoverFiles;
 };
 
 }  // namespace platform_test

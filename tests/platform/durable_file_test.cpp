@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,22 +85,61 @@ class durableFile : public testing::Test {
   }
 };
 
+const std::vector<std::string> stepsUntilMarked = {step::listDirectory, step::closeListing, step::targetStatus,
+                                                   step::create,        step::lock,         step::fileStatus,
+                                                   step::nameStatus,    step::mark};
+
+std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::vector<std::string>& after) {
+  steps.insert(steps.end(), after.begin(), after.end());
+  return steps;
+}
+
+const std::vector<std::string> stepsUntilWritten =
+    stepsThen(stepsUntilMarked, {step::setMode, step::duplicate, step::write});
+
+const std::vector<std::string> stepsUntilRenamed =
+    stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::rename});
+
+const std::vector<std::string> stepsAfterTheRename = {step::unmark, step::closeFile, step::openDirectory,
+                                                      step::flushDirectory, step::closeDirectory};
+
+// The mark on the file at `path`, or "" with errno set when it has none.
+std::string markOf(const std::string& path) {
+  char mark[256];
+  const ssize_t size = ::getxattr(path.c_str(), platform::unfinished_save_mark, mark, sizeof mark);
+  return size < 0 ? std::string() : std::string(mark, static_cast<std::size_t>(size));
+}
+
+void markAs(const std::string& path, const std::string& name) {
+  ASSERT_EQ(::setxattr(path.c_str(), platform::unfinished_save_mark, name.data(), name.size(), 0), 0) << path;
+}
+
+// What a save that ended before its rename leaves: its file, marked with its own name.
+void makeLeftover(const std::string& path,
+                  const std::string& content = "the part of a network that a killed save wrote") {
+  writeFile(path, content);
+  markAs(path, std::filesystem::path(path).filename().string());
+}
+
 TEST_F(durableFile, AReplaceWritesFlushesAndRenamesANewFileThenFlushesTheDirectory) {
   durableStepsRecorded recorder;
+  std::string markWhileWritten;
+  recorder.beforeStep = [&](const std::string& name) {
+    if (name == step::write) markWhileWritten = markOf(recorder.temporaries.back());
+  };
 
   EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
-  const std::vector<std::string> steps = {step::create,    step::lock,          step::setMode,
-                                          step::write,     step::flushFile,     step::closeFile,
-                                          step::rename,    step::openDirectory, step::flushDirectory,
-                                          step::closeDirectory};
-  EXPECT_EQ(recorder.steps, steps);
+  EXPECT_EQ(recorder.steps, stepsThen(stepsUntilRenamed, stepsAfterTheRename));
   EXPECT_EQ(contentOf(target), newContent);
   EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
   ASSERT_EQ(recorder.temporaries.size(), 1u);
   const std::string& temporary = recorder.temporaries[0];
   EXPECT_EQ(temporary.rfind(target, 0), 0u) << temporary;
   EXPECT_TRUE(std::regex_match(temporary.substr(target.size()), std::regex(R"(\.tmp-[A-Za-z0-9]{6})"))) << temporary;
+  EXPECT_EQ(markWhileWritten, std::filesystem::path(temporary).filename().string());
+  EXPECT_EQ(markOf(target), "");
+  EXPECT_EQ(errno, ENODATA) << "the network file keeps the mark of an unfinished save";
 }
 
 // The umask would give 0640; a replaced file keeps its own bits, narrower or wider.
@@ -112,6 +155,7 @@ TEST_F(durableFile, AReplacedFileKeepsItsPermissionBitsAndANewOneGetsThoseOfAnyN
       {"a file open to its owner alone stays so", true, 0600, 0600},
       {"a file open to the group's writes stays so", true, 0664, 0664},
       {"an executable file stays executable", true, 0750, 0750},
+      {"a file its owner may only read stays so", true, 0400, 0400},
       {"a new file gets 0666 less the umask", false, 0, 0666 & ~testMask},
   };
   for (const auto& row : cases) {
@@ -132,6 +176,58 @@ TEST_F(durableFile, AReplacedFileKeepsItsPermissionBitsAndANewOneGetsThoseOfAnyN
   ::umask(previousMask);
 }
 
+// Under the usual umask, whoever may not read the replaced file may not open its successor either,
+// not even while it is written: the new file is made with the owner's bits alone and given the
+// others' only after.
+TEST_F(durableFile, TheNewFileIsNeverOpenToMoreThanTheFileItReplaces) {
+  const mode_t previousMask = ::umask(022);
+  const struct {
+    const char* behaviour;
+    mode_t replaced;
+  } cases[] = {
+      {"a file open to its owner alone", 0600},
+      {"a file the group may read", 0640},
+      {"a file everyone may read", 0644},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+    durableStepsRecorded recorder;
+    mode_t modeOnceMade = 07777;
+    recorder.beforeStep = [&](const std::string& name) {
+      struct stat made {};
+      if (name == step::lock && ::stat(recorder.temporaries.back().c_str(), &made) == 0) {
+        modeOnceMade = made.st_mode & 07777;
+      }
+    };
+
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+    ASSERT_EQ(recorder.createdModes.size(), 1u);
+    EXPECT_EQ(recorder.createdModes[0], 0600u) << std::oct << recorder.createdModes[0];
+    EXPECT_EQ(modeOnceMade, 0600u) << std::oct << modeOnceMade;
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, row.replaced) << std::oct << (status.st_mode & 07777);
+  }
+  ::umask(previousMask);
+}
+
+TEST_F(durableFile, AReplacedFileWhoseBitsCannotBeReadIsFollowedByOneForItsOwnerAlone) {
+  const mode_t previousMask = ::umask(022);
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  durableStepsRecorded recorder;
+  recorder.fail(step::targetStatus, EACCES);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::setMode), 0);
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << (status.st_mode & 07777);
+  ::umask(previousMask);
+}
+
 struct failingStepCase {
   const char* name;
   const char* failingStep;
@@ -142,39 +238,50 @@ struct failingStepCase {
 
 void PrintTo(const failingStepCase& row, std::ostream* out) { *out << row.name; }
 
-const std::vector<std::string> stepsUntilWritten = {step::create, step::lock, step::setMode, step::write};
-
-const std::vector<std::string> stepsUntilRenamed = {step::create,    step::lock,      step::setMode, step::write,
-                                                    step::flushFile, step::closeFile, step::rename};
-
-std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::vector<std::string>& after) {
-  steps.insert(steps.end(), after.begin(), after.end());
-  return steps;
-}
+const std::vector<std::string> stepsUntilLocked = {step::listDirectory, step::closeListing, step::targetStatus,
+                                                   step::create, step::lock};
 
 const failingStepCase failingStepCases[] = {
     {"ATemporaryFileThatCannotBeMadeLeavesTheTargetAsItWas", step::create, ENOSPC, replace_outcome::unchanged,
-     {step::create}},
-    {"ALockThatCannotBeTakenRemovesTheTemporaryFile", step::lock, ENOLCK, replace_outcome::unchanged,
-     {step::create, step::lock, step::closeFile, step::remove}},
+     {step::listDirectory, step::closeListing, step::targetStatus, step::create}},
+    {"AFileThatCannotBeLockedIsWrittenUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
+     stepsThen(stepsUntilLocked,
+               {step::fileStatus, step::nameStatus, step::setMode, step::duplicate, step::write, step::flushFile,
+                step::closeFile, step::rename, step::closeFile, step::openDirectory, step::flushDirectory,
+                step::closeDirectory})},
+    {"AFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilLocked, {step::fileStatus, step::closeFile, step::remove})},
+    {"AFileWhoseNameCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilLocked, {step::fileStatus, step::nameStatus, step::closeFile, step::remove})},
+    {"AFileSystemWithoutExtendedAttributesLeavesTheFileUnmarked", step::mark, ENOTSUP, replace_outcome::replaced,
+     stepsThen(stepsUntilMarked,
+               {step::setMode, step::duplicate, step::write, step::flushFile, step::closeFile, step::rename,
+                step::closeFile, step::openDirectory, step::flushDirectory, step::closeDirectory})},
+    {"AMarkThatCannotBeSetRemovesTheTemporaryFile", step::mark, ENOSPC, replace_outcome::unchanged,
+     stepsThen(stepsUntilMarked, {step::closeFile, step::remove})},
     {"APermissionThatCannotBeKeptRemovesTheTemporaryFile", step::setMode, EPERM, replace_outcome::unchanged,
-     {step::create, step::lock, step::setMode, step::remove}},
+     stepsThen(stepsUntilMarked, {step::setMode, step::remove, step::closeFile})},
+    {"ADescriptorThatCannotBeDuplicatedRemovesTheTemporaryFile", step::duplicate, EMFILE,
+     replace_outcome::unchanged, stepsThen(stepsUntilMarked, {step::setMode, step::duplicate, step::remove,
+                                                              step::closeFile})},
     {"AFailedWriteRemovesTheTemporaryFile", step::write, ENOSPC, replace_outcome::unchanged,
-     stepsThen(stepsUntilWritten, {step::closeFile, step::remove})},
+     stepsThen(stepsUntilWritten, {step::closeFile, step::remove, step::closeFile})},
     {"AnInterruptedWriteIsTakenUpAgain", step::write, EINTR, replace_outcome::replaced,
-     stepsThen(stepsUntilWritten, {step::write, step::flushFile, step::closeFile, step::rename, step::openDirectory,
-                                   step::flushDirectory, step::closeDirectory})},
+     stepsThen(stepsThen(stepsUntilWritten, {step::write, step::flushFile, step::closeFile, step::rename}),
+               stepsAfterTheRename)},
     {"AFailedFlushOfTheFileNeverRenamesIt", step::flushFile, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::remove})},
+     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::remove, step::closeFile})},
     {"AFailedCloseOfTheFileNeverRenamesIt", step::closeFile, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::remove})},
+     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::remove, step::closeFile})},
     {"AFailedRenameRemovesTheTemporaryFile", step::rename, EXDEV, replace_outcome::unchanged,
-     stepsThen(stepsUntilRenamed, {step::remove})},
+     stepsThen(stepsUntilRenamed, {step::remove, step::closeFile})},
+    {"AMarkThatCannotBeTakenOffTheNewFileLeavesItReplaced", step::unmark, EIO, replace_outcome::replaced,
+     stepsThen(stepsUntilRenamed, stepsAfterTheRename)},
     {"ADirectoryThatCannotBeOpenedLeavesTheNewContentNotKnownDurable", step::openDirectory, EACCES,
-     replace_outcome::replaced_not_known_durable, stepsThen(stepsUntilRenamed, {step::openDirectory})},
-    {"AFailedFlushOfTheDirectoryLeavesTheNewContentNotKnownDurable", step::flushDirectory, EIO,
      replace_outcome::replaced_not_known_durable,
-     stepsThen(stepsUntilRenamed, {step::openDirectory, step::flushDirectory, step::closeDirectory})},
+     stepsThen(stepsUntilRenamed, {step::unmark, step::closeFile, step::openDirectory})},
+    {"AFailedFlushOfTheDirectoryLeavesTheNewContentNotKnownDurable", step::flushDirectory, EIO,
+     replace_outcome::replaced_not_known_durable, stepsThen(stepsUntilRenamed, stepsAfterTheRename)},
 };
 
 class durableFileFailingStep : public durableFile, public testing::WithParamInterface<failingStepCase> {};
@@ -200,16 +307,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingStep, testing::ValuesIn(failin
                          [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
 
 // What stands beside the target under names like those of its temporary files: only the regular
-// files that no live save holds are removed, and nothing is followed through a link.
+// files that a save marked with their own name and that no live save holds are removed; nothing of
+// another type is even opened, and nothing is followed through a link.
 TEST_F(durableFile, AReplaceRemovesTheLeftoversOfEndedSavesAndNothingElse) {
   const std::string victim = directory + "/victim";
   const std::string victimContent = "must stay as it is";
   writeFile(victim, victimContent);
   const std::string liveSave = "network.dat.tmp-L1veSv";
-  writeFile(directory + "/" + liveSave, "a save still writing");
+  makeLeftover(directory + "/" + liveSave, "a save still writing");
   const int liveSaveFile = ::open((directory + "/" + liveSave).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(liveSaveFile, 0);
   ASSERT_EQ(::flock(liveSaveFile, LOCK_EX | LOCK_NB), 0);
+  const auto marked = [](const std::string& path) { makeLeftover(path, "marked with its own name"); };
+  const auto unmarked = [](const std::string& path) { writeFile(path, "a user's file"); };
+  const std::vector<std::string> ofAnotherType = {"network.dat.tmp-F1f0Nm", "network.dat.tmp-L1nkTo",
+                                                  "network.dat.tmp-Dangle", "network.dat.tmp-D1rect"};
 
   const struct {
     const char* behaviour;
@@ -218,26 +330,42 @@ TEST_F(durableFile, AReplaceRemovesTheLeftoversOfEndedSavesAndNothingElse) {
     bool removed;
   } cases[] = {
       {"an ended save's file is removed", "network.dat.tmp-Ab3dE9",
-       [](const std::string& path) { writeFile(path, std::string(4096, 'p')); }, true},
+       [](const std::string& path) { makeLeftover(path, std::string(4096, 'p')); }, true},
       {"an ended save's empty file is removed", "network.dat.tmp-000000",
-       [](const std::string& path) { writeFile(path, ""); }, true},
-      {"a link stays and its target is untouched", "network.dat.tmp-L1nkTo",
-       [&](const std::string& path) { std::filesystem::create_symlink(victim, path); }, false},
-      {"a dangling link stays", "network.dat.tmp-Dangle",
+       [](const std::string& path) { makeLeftover(path, ""); }, true},
+      {"a user's backup under a name of six letters stays", "network.dat.tmp-backup", unmarked, false},
+      {"a file with a leftover's name but no mark stays", "network.dat.tmp-Zz9Yy8", unmarked, false},
+      {"a copy of a leftover under another leftover's name stays", "network.dat.tmp-C0pyOf",
+       [](const std::string& path) {
+         writeFile(path, "a copy");
+         markAs(path, "network.dat.tmp-Ab3dE9");
+       },
+       false},
+      {"a marked file with more after the six letters stays", "network.dat.tmp-Ab3dE9.bak", marked, false},
+      {"a FIFO stays", ofAnotherType[0],
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+      {"a link to a file marked with the link's name stays and its target is untouched", ofAnotherType[1],
+       [&](const std::string& path) {
+         markAs(victim, ofAnotherType[1]);
+         std::filesystem::create_symlink(victim, path);
+       },
+       false},
+      {"a dangling link stays", ofAnotherType[2],
        [&](const std::string& path) { std::filesystem::create_symlink(directory + "/nothing", path); }, false},
-      {"a directory stays", "network.dat.tmp-D1rect",
-       [](const std::string& path) { std::filesystem::create_directory(path); }, false},
-      {"another file's leftover stays", "other.dat.tmp-Ab3dE9", [](const std::string& path) { writeFile(path, "o"); },
+      {"a marked directory stays", ofAnotherType[3],
+       [&](const std::string& path) {
+         std::filesystem::create_directory(path);
+         markAs(path, ofAnotherType[3]);
+       },
        false},
-      {"a name with five letters stays", "network.dat.tmp-Ab3dE", [](const std::string& path) { writeFile(path, "5"); },
-       false},
-      {"a name with seven letters stays", "network.dat.tmp-Ab3dE9x",
-       [](const std::string& path) { writeFile(path, "7"); }, false},
-      {"a name with a letter no save uses stays", "network.dat.tmp-Ab3d.9",
-       [](const std::string& path) { writeFile(path, "."); }, false},
+      {"another file's leftover stays", "other.dat.tmp-Ab3dE9", marked, false},
+      {"a marked name with five letters stays", "network.dat.tmp-Ab3dE", marked, false},
+      {"a marked name with seven letters stays", "network.dat.tmp-Ab3dE9x", marked, false},
+      {"a marked name with a letter no save uses stays", "network.dat.tmp-Ab3d.9", marked, false},
       {"a live save's file stays", liveSave, [](const std::string&) {}, false},
   };
   for (const auto& row : cases) row.make(directory + "/" + row.name);
+  durableStepsRecorded recorder;
 
   EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
@@ -246,11 +374,168 @@ TEST_F(durableFile, AReplaceRemovesTheLeftoversOfEndedSavesAndNothingElse) {
     const std::filesystem::path path = directory + "/" + row.name;
     EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(path)), row.removed);
   }
+  for (const std::string& name : ofAnotherType) {
+    const std::string path = directory + "/" + name;
+    EXPECT_EQ(std::count(recorder.leftoversOpened.begin(), recorder.leftoversOpened.end(), path), 0)
+        << name << " was opened";
+  }
   EXPECT_EQ(contentOf(victim), victimContent);
-  EXPECT_EQ(std::filesystem::read_symlink(directory + "/network.dat.tmp-L1nkTo"), victim);
+  EXPECT_EQ(std::filesystem::read_symlink(directory + "/" + ofAnotherType[1]), victim);
   EXPECT_EQ(contentOf(directory + "/" + liveSave), "a save still writing");
   EXPECT_EQ(contentOf(target), newContent);
   ::close(liveSaveFile);
+}
+
+struct failingClearingCase {
+  const char* name;
+  const char* failingStep;
+  int error;
+  // Whether the directory was read whole all the same, so that the next replace does not read it.
+  bool directoryRead;
+};
+
+void PrintTo(const failingClearingCase& row, std::ostream* out) { *out << row.name; }
+
+const failingClearingCase failingClearingCases[] = {
+    {"ADirectoryThatCannotBeListedIsListedAtTheNextReplace", step::listDirectory, EMFILE, false},
+    {"AFileThatCannotBeOpenedStays", step::openLeftover, EACCES, true},
+    {"AFileWhoseStatusCannotBeReadStays", step::leftoverStatus, EIO, true},
+    {"AFileWhoseMarkCannotBeReadStays", step::readMark, EIO, true},
+    {"AFileOnAFileSystemWithoutExtendedAttributesStays", step::readMark, ENOTSUP, true},
+    {"AFileALiveSaveHoldsStays", step::lockLeftover, EWOULDBLOCK, true},
+    {"AFileWhoseLockCannotBeTakenForAnotherReasonStays", step::lockLeftover, ENOLCK, true},
+    {"AFileWhoseNameCannotBeCheckedAgainStays", step::leftoverNameStatus, EIO, true},
+    {"AFileThatCannotBeRemovedStays", step::removeLeftover, EBUSY, true},
+};
+
+class durableFileFailingClearing : public durableFile, public testing::WithParamInterface<failingClearingCase> {};
+
+// No failure of the clean-up fails the replace or removes what it could not check; a leftover it
+// did not remove waits for the next reading of the directory.
+TEST_P(durableFileFailingClearing, TheReplaceGoesOnAndTheLeftoverStays) {
+  const failingClearingCase& row = GetParam();
+  const std::string leftover = target + ".tmp-Ab3dE9";
+  makeLeftover(leftover);
+  durableStepsRecorded recorder;
+  recorder.fail(row.failingStep, row.error);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+  EXPECT_TRUE(std::filesystem::exists(leftover));
+  EXPECT_EQ(contentOf(target), newContent);
+  recorder.steps.clear();
+  EXPECT_EQ(outcomeName(replaceTarget(oldContent)), outcomeName(replace_outcome::replaced));
+
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::listDirectory), row.directoryRead ? 0 : 1);
+  EXPECT_EQ(std::filesystem::exists(leftover), row.directoryRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingClearing, testing::ValuesIn(failingClearingCases),
+                         [](const testing::TestParamInfo<failingClearingCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+// A replace reads the directory at its first replace of the target and after one that failed,
+// never at every replace: what a failed replace could not remove goes at the next one.
+TEST_F(durableFile, TheDirectoryIsReadAtTheFirstReplaceAndAgainOnlyAfterAFailedOne) {
+  durableStepsRecorded recorder;
+  const auto readsTheDirectory = [&] {
+    return std::count(recorder.steps.begin(), recorder.steps.end(), step::listDirectory) != 0;
+  };
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+  EXPECT_TRUE(readsTheDirectory());
+
+  recorder.steps.clear();
+  recorder.fail(step::rename, EXDEV);
+  recorder.fail(step::remove, EIO);
+  EXPECT_EQ(outcomeName(replaceTarget(oldContent)), outcomeName(replace_outcome::unchanged));
+  EXPECT_FALSE(readsTheDirectory());
+  ASSERT_EQ(namesInDirectory().size(), 2u) << "the failed replace whose removal failed too left no file";
+  const std::string leftover = recorder.temporaries.back();
+  EXPECT_EQ(markOf(leftover), std::filesystem::path(leftover).filename().string());
+
+  recorder.steps.clear();
+  EXPECT_EQ(outcomeName(replaceTarget(oldContent)), outcomeName(replace_outcome::replaced));
+  EXPECT_TRUE(readsTheDirectory());
+  EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+
+  recorder.steps.clear();
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+  EXPECT_FALSE(readsTheDirectory());
+}
+
+// The clean-up has checked a leftover and holds its lock; before it removes the name, the name
+// comes to stand for a live save's file. That file stays.
+TEST_F(durableFile, ALiveSavesFileThatTakesALeftoversNameDuringTheCleanUpStays) {
+  const std::string name = target + ".tmp-Ab3dE9";
+  makeLeftover(name);
+  int liveSaveFile = -1;
+  durableStepsRecorded recorder;
+  recorder.beforeStep = [&](const std::string& step) {
+    if (step != step::leftoverNameStatus || liveSaveFile >= 0) return;
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    makeLeftover(name, "a save still writing");
+    liveSaveFile = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(liveSaveFile, LOCK_EX | LOCK_NB), 0);
+  };
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  ASSERT_GE(liveSaveFile, 0) << "the clean-up never checked the name again";
+  EXPECT_EQ(contentOf(name), "a save still writing");
+  ::close(liveSaveFile);
+}
+
+// A save of another process killed while its rename is held up leaves its file, marked and no
+// longer locked; the next replace, here the first of this process, removes it and nothing of the
+// user's beside it.
+TEST_F(durableFile, ASaveKilledBeforeItsRenameLeavesItsFileAndTheNextReplaceRemovesOnlyThat) {
+  const std::vector<std::string> usersFiles = {"network.dat.tmp-backup", "network.dat.tmp-Ab3dE9.bak",
+                                               "network.dat.tmp-Zz9Yy8"};
+  for (const std::string& name : usersFiles) writeFile(directory + "/" + name, "a user's file");
+  const std::string fifo = "network.dat.tmp-F1f0Nm";
+  ASSERT_EQ(::mkfifo((directory + "/" + fifo).c_str(), 0600), 0);
+  int renameReached[2];
+  ASSERT_EQ(::pipe2(renameReached, O_CLOEXEC), 0);
+
+  const pid_t saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    durableStepsRecorded recorder;
+    recorder.beforeStep = [&](const std::string& name) {
+      if (name != step::rename) return;
+      const char reached = 'r';
+      if (::write(renameReached[1], &reached, 1) != 1) ::_exit(2);
+      for (;;) ::pause();
+    };
+    replaceTarget(newContent);
+    ::_exit(1);
+  }
+  ::close(renameReached[1]);
+  pollfd reached{renameReached[0], POLLIN, 0};
+  const bool heldAtTheRename = ::poll(&reached, 1, 60000) == 1;
+  ::kill(saver, SIGKILL);
+  int status = 0;
+  ::waitpid(saver, &status, 0);
+  ::close(renameReached[0]);
+  ASSERT_TRUE(heldAtTheRename) << "the killed save never reached its rename";
+
+  std::vector<std::string> leftovers;
+  for (const std::string& name : namesInDirectory()) {
+    if (std::regex_match(name, std::regex(R"(network\.dat\.tmp-[A-Za-z0-9]{6})")) &&
+        markOf(directory + "/" + name) == name) {
+      leftovers.push_back(name);
+    }
+  }
+  ASSERT_EQ(leftovers.size(), 1u) << "the killed save left no marked file";
+  EXPECT_EQ(contentOf(directory + "/" + leftovers[0]), newContent);
+  EXPECT_EQ(contentOf(target), oldContent);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  EXPECT_FALSE(std::filesystem::exists(directory + "/" + leftovers[0]));
+  for (const std::string& name : usersFiles) EXPECT_EQ(contentOf(directory + "/" + name), "a user's file") << name;
+  EXPECT_TRUE(std::filesystem::is_fifo(directory + "/" + fifo));
+  EXPECT_EQ(contentOf(target), newContent);
 }
 
 // A leftover removal that meets a save's file between its creation and its lock: the save takes a
