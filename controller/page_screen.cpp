@@ -18,6 +18,7 @@ std::optional<pane_grid> gridOfScreen() { return fitPaneGrid(screenLines(), scre
 
 int giveUpScreen(const char* reason) {
   closeCursesScreen();
+  const terminalWriteBound bound;
   std::cout << "\n\n" << reason << std::endl;
   return screenNotOpened;
 }
