@@ -256,29 +256,6 @@ TEST_F(statusPageEndToEnd, StepsAreAnsweredWhileTheTerminalTakesNoOutputAndThePa
   EXPECT_TRUE(waitForHeader("step: " + std::to_string(1 + stepsWhileStopped) + " complete"));
 }
 
-// Nothing a new run or a stop waits for waits on the terminal: the page gives up a terminal that
-// takes no output, and the exit puts its settings back without waiting for it to read.
-TEST_F(statusPageEndToEnd, ANewRunAndAStopGoOnWhileTheTerminalTakesNoOutput) {
-  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
-  limitWaitForReplies();
-  ASSERT_NO_FATAL_FAILURE(runSteps(2));
-  ASSERT_TRUE(waitForHeader("step: 1 complete"));
-  ASSERT_TRUE(terminal->stopReading());
-  // Steps change the header, so the page has output waiting while the terminal reads nothing.
-  ASSERT_NO_FATAL_FAILURE(runSteps(5));
-  ASSERT_NO_FATAL_FAILURE(startNewRun());
-  ASSERT_NO_FATAL_FAILURE(runSteps(5));
-
-  server.signal(SIGTERM);
-  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
-  ASSERT_TRUE(waitForExit());
-  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
-  terminal->resumeReading();
-  const std::string settingsBefore = contentOf(directory / "settings_before_start");
-  ASSERT_FALSE(settingsBefore.empty());
-  EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
-}
-
 // Below the page's minimum there is no page, and still the stop key pauses nothing.
 TEST_F(statusPageEndToEnd, TheStopKeyInATerminalBelowTheMinimumHoldsUpNoRun) {
   ASSERT_NO_FATAL_FAILURE(startServer(belowMinimumColumns, belowMinimumLines));
@@ -343,6 +320,41 @@ TEST_F(statusPageEndToEnd, AFailedSaveShowsSaveFailedAndItsMessageUntilTheNextDi
       screenPatience));
   EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
 }
+
+// Nothing a new run or a stop waits for waits on the terminal: the page gives up a terminal that
+// takes no output, and the exit puts its settings back without waiting for it to read. The stop
+// comes while the page still waits for the terminal, or after a new run has begun meanwhile.
+class statusPageOnATerminalThatTakesNoOutput : public statusPageEndToEnd,
+                                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(statusPageOnATerminalThatTakesNoOutput, NewRunsAndTheStopGoOnAndTheSettingsComeBack) {
+  const bool newRunBeforeTheStop = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  ASSERT_TRUE(terminal->stopReading());
+  // Steps change the header, so the page has output waiting while the terminal reads nothing.
+  ASSERT_NO_FATAL_FAILURE(runSteps(5));
+  if (newRunBeforeTheStop) {
+    ASSERT_NO_FATAL_FAILURE(startNewRun());
+    ASSERT_NO_FATAL_FAILURE(runSteps(5));
+  }
+
+  server.signal(SIGTERM);
+  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+  ASSERT_TRUE(waitForExit());
+  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+  terminal->resumeReading();
+  const std::string settingsBefore = contentOf(directory / "settings_before_start");
+  ASSERT_FALSE(settingsBefore.empty());
+  EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(stopWithAndWithoutANewRun, statusPageOnATerminalThatTakesNoOutput, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& newRun) {
+                           return newRun.param ? std::string("AfterANewRun") : std::string("DuringTheRun");
+                         });
 
 // How a test ends the server.
 enum class serverEnding { exitButton, sigterm };
