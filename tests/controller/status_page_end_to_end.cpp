@@ -334,8 +334,10 @@ TEST_P(statusPageOnATerminalThatTakesNoOutput, NewRunsAndTheStopGoOnAndTheSettin
   ASSERT_NO_FATAL_FAILURE(runSteps(2));
   ASSERT_TRUE(waitForHeader("step: 1 complete"));
   ASSERT_TRUE(terminal->stopReading());
-  // Steps change the header, so the page has output waiting while the terminal reads nothing.
-  ASSERT_NO_FATAL_FAILURE(runSteps(5));
+  // Steps change the header, so the page has output waiting while the terminal reads nothing;
+  // enough of them that the output no longer fits what the terminal's queue takes meanwhile.
+  constexpr int stepsWhileStopped = 25;
+  ASSERT_NO_FATAL_FAILURE(runSteps(stepsWhileStopped));
   if (newRunBeforeTheStop) {
     ASSERT_NO_FATAL_FAILURE(startNewRun());
     ASSERT_NO_FATAL_FAILURE(runSteps(5));
