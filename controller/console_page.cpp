@@ -10,6 +10,7 @@
 #include "controller/page_operant_section.h"
 #include "controller/page_panes.h"
 #include "controller/page_screen.h"
+#include "controller/page_screen_request.h"
 #include "controller/page_window.h"
 #include "controller/semaphore_hold.h"
 #include "controller/server_object.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-void openPageScreen(MelvarisController_Server_base&) { initScreen(); }
+void askForServersPageScreen(MelvarisController_Server_base&) { askForPageScreen(); }
 
 // The whole page: the header and the panes from the chart records, then the network's state as
 // the step leaves it, and the operant section from that state while no collection can change it.
@@ -51,11 +52,12 @@ void drawStepOperantColumns(MelvarisController_Server_base& server, int probe, i
 
 void installStatusPage() {
   if (!terminalAvailable()) return;
+  takeTerminal();
   routeStandardOutputThroughPage();
   statusPage.keyboardThreadProc = keyboardThreadProc;
-  statusPage.openScreen = openPageScreen;
-  statusPage.closeScreen = closeScreen;
-  statusPage.restoreTerminal = restoreTerminalMode;
+  statusPage.openScreen = askForServersPageScreen;
+  statusPage.closeScreen = askForNoPageScreen;
+  statusPage.restoreTerminal = giveTerminalBack;
   statusPage.drawStatusPage = drawWholePage;
   statusPage.drawValueColumns = drawStepValueColumns;
   statusPage.drawOperantColumns = drawStepOperantColumns;

@@ -17,22 +17,15 @@ SCREEN* openScreen = nullptr;
 std::atomic<bool> cursesModeActive{false};
 bool coloursStarted = false;
 
-void restoreTerminalAtExit() { restoreTerminalMode(); }
+void giveTerminalBackAtExit() { giveTerminalBack(); }
 
-// Any way out of the program through its exit gives the terminal back.
-void registerTerminalRestoreOnce() {
-  static const bool registered = std::atexit(restoreTerminalAtExit) == 0;
-  (void)registered;
-}
-
-// Keys without echo, and no flow control: a stop key pressed by habit would otherwise pause the
-// output and with it the thread writing it. The modes are recorded as curses' program mode, so that
-// curses keeps them when it comes back after an end, and the terminal's own modes return at the end.
+// Keys without echo and with their names. The flow control that takeTerminal turned off stays off:
+// curses takes the terminal's modes as it finds them for both its program mode and the mode it
+// restores.
 void setKeyboardModes() {
   noecho();
   cbreak();
   keypad(stdscr, TRUE);
-  if (platform::disable_flow_control(STDOUT_FILENO)) def_prog_mode();
 }
 
 }  // namespace
@@ -41,14 +34,21 @@ bool terminalAvailable() {
   return platform::is_terminal(STDIN_FILENO) && platform::is_terminal(STDOUT_FILENO);
 }
 
+void takeTerminal() {
+  if (!platform::keep_terminal_settings(STDOUT_FILENO)) return;
+  std::atexit(giveTerminalBackAtExit);
+  platform::disable_flow_control(STDOUT_FILENO);
+  platform::prepare_terminal_cutoff();
+}
+
 bool openCursesScreen() {
   if (!terminalAvailable()) return false;
   // The terminal's character set, so that the page's non-ASCII letters show; numbers keep the
   // program's own format.
   std::setlocale(LC_CTYPE, "");
+  const terminalWriteBound bound;
   openScreen = newterm(nullptr, stdout, stdin);
   if (openScreen == nullptr) return false;
-  registerTerminalRestoreOnce();
   cursesModeActive = true;
   setKeyboardModes();
   coloursStarted = has_colors() && start_color() == OK;
@@ -65,8 +65,19 @@ void closeCursesScreen() {
 
 void restoreTerminalMode() {
   setPageOwnsTerminal(false);
-  if (cursesModeActive.exchange(false)) endwin();
+  if (!cursesModeActive.exchange(false)) return;
+  const terminalWriteBound bound;
+  endwin();
 }
+
+void giveTerminalBack() {
+  restoreTerminalMode();
+  platform::restore_kept_terminal_settings();
+}
+
+bool reconnectTerminal() { return platform::reconnect_terminal(); }
+
+bool terminalCutOff() { return platform::terminal_cut_off(); }
 
 bool cursesScreenHasColours() { return coloursStarted; }
 

@@ -5,15 +5,33 @@
 // at a time; closing it gives the terminal back in the mode it had, and so does the program's exit.
 //
 // Curses is not safe to call from two threads at once: the caller serialises every call on the
-// open screen, and the window made on it (the program holds pageWindowLock).
+// open screen, and the window made on it (the program holds pageWindowLock). Every call here that
+// writes to the terminal waits for it at most terminalWriteLimitMs.
+
+#include "platform/terminal_cutoff.h"
+
+// How long one call of the page waits for a terminal that takes no output; then the terminal is
+// cut off until it takes output again (terminal_cutoff.h).
+constexpr unsigned terminalWriteLimitMs = 1000;
+
+// Bounds the calling thread's writes to the terminal while it lives.
+class terminalWriteBound : public platform::bounded_terminal_write {
+ public:
+  terminalWriteBound() : bounded_terminal_write(terminalWriteLimitMs) {}
+};
 
 // True when standard input and output are a terminal, which a screen needs.
 bool terminalAvailable();
 
-// Opens the screen on the process's terminal, keys without echo and with their symbolic names, the
-// terminal's flow control off (Ctrl+S and Ctrl+Q are keys), and starts colours when the terminal
-// has them. False when there is no terminal or it cannot be driven; nothing is printed then.
-// REQUIRES: no screen is open.
+// The server owns the terminal from now to its end, at any size and with or without a screen: the
+// terminal's settings are kept for the end, its flow control is off, so that a stop key (Ctrl+S)
+// pressed by habit never pauses the output and with it the thread writing it, and a write that
+// waits too long cuts it off. REQUIRES: terminalAvailable(); called once, before other threads start.
+void takeTerminal();
+
+// Opens the screen on the process's terminal, keys without echo and with their symbolic names, and
+// starts colours when the terminal has them. False when there is no terminal or it cannot be
+// driven; nothing is printed then. REQUIRES: no screen is open.
 bool openCursesScreen();
 
 // Ends curses mode and frees the screen; nothing when none is open.
@@ -23,6 +41,17 @@ void closeCursesScreen();
 // when the program is ending in the middle of a drawing; messages go to standard output again.
 // Takes no lock.
 void restoreTerminalMode();
+
+// What the program's end does: restoreTerminalMode, then the terminal's settings as takeTerminal
+// found them, set at once even when the terminal takes no output. Takes no lock.
+void giveTerminalBack();
+
+// Switches standard output back to a terminal that was cut off and takes output again; true then,
+// and the whole screen must be drawn anew.
+bool reconnectTerminal();
+
+// True while the terminal is cut off.
+bool terminalCutOff();
 
 // True when the terminal has colours and they were started.
 bool cursesScreenHasColours();

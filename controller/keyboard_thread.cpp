@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "controller/controller_globals.h"
+#include "controller/curses_screen.h"
 #include "controller/keyboard_pass.h"
 #include "controller/page_header.h"
 #include "controller/page_message.h"
 #include "controller/page_screen.h"
+#include "controller/page_screen_request.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
 #include "controller/semaphore_hold.h"
@@ -23,27 +25,36 @@ constexpr unsigned commandWaitMs = 100;
 
 struct key_reading {
   int key = keyboard_pass::noKey;
-  bool resized = false;
+  // The window was cleared, or is new: the page must be drawn whole.
+  bool cleared = false;
   // No panes while the terminal is too small for the page; no key is taken then.
   pane_grid grid{0, 0};
 };
 
+// Opens or closes the screen when a server object could not; a terminal that takes output again
+// after it was cut off missed what the page wrote meanwhile.
 key_reading readOneKey() {
-  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  const bool reconnected = reconnectTerminal();
+  followPageScreenRequest();
   key_reading reading;
-  reading.resized = followTerminalResize();
+  reading.cleared = followTerminalResize() || pageScreenOpenedAnew();
+  if (reconnected) {
+    adoptScreenSize();
+    reading.cleared = true;
+  }
   const int key = readPageKey();
   if (isTerminalResizeKey(key)) {
     adoptScreenSize();
-    reading.resized = true;
+    reading.cleared = true;
   }
   const std::optional<pane_grid> grid = pageGrid();
   if (grid) {
     reading.grid = *grid;
     reading.key = key;
   }
-  if (reading.resized) {
-    // The window was cleared: the next redraw must draw whatever the position is.
+  if (reading.cleared) {
+    // The next redraw must draw whatever the position is.
     lastScrollX = INT_MIN;
     lastScrollY = INT_MIN;
   }
@@ -59,7 +70,7 @@ bool redrawBetweenCommands(scroll_position& position) {
   const semaphoreHold command(*commandLock, commandWaitMs);
   if (!command.holds()) return false;
   const semaphoreHold network(*net_exist_semaphore);
-  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
   if (serverObject != nullptr && netObject != nullptr) serverObject->redraw(&position.x, &position.y);
   return true;
 }
@@ -67,7 +78,7 @@ bool redrawBetweenCommands(scroll_position& position) {
 // The panes stay as the last redraw left them; only the header says that a step is under way.
 // Before the first step of a server object there is no step to name.
 void drawCommandInProcess() {
-  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
   const int step = stepNumber;
   if (pageGrid() && step >= 0) drawStepInProcess(step);
 }
@@ -78,7 +89,7 @@ void requestRedraw(scroll_position& position) {
 
 // Shows the window on the terminal, which may take its time, with no lock held but the window's.
 void showPage() {
-  const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
   if (pageGrid()) drawPageMessage(pageMessage());
   refreshPageWindow();
 }
@@ -86,9 +97,14 @@ void showPage() {
 void runKeyboardPass(keyboard_pass& pass, scroll_position& position) {
   const key_reading reading = readOneKey();
   const bool redrawAsked = pass.take(reading.key, reading.grid, position);
-  if (!redrawAsked && !reading.resized) return;
+  if (!redrawAsked && !reading.cleared) return;
   requestRedraw(position);
   showPage();
+}
+
+void closePageScreen() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  closeScreen();
 }
 
 }  // namespace
@@ -100,6 +116,7 @@ std::uint32_t keyboardThreadProc(void*) {
     runKeyboardPass(pass, position);
     platform::sleep_milliseconds(keyboardPassMs);
   }
+  closePageScreen();
   --threadCount;
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "controller/page_screen.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "controller/curses_screen.h"
@@ -16,9 +17,20 @@ std::optional<pane_grid> currentGrid;
 
 std::optional<pane_grid> gridOfScreen() { return fitPaneGrid(screenLines(), screenColumns()); }
 
+// A terminal cut off during the write loses the text; the write's failure stays with it, so that
+// standard output goes on for the next lines.
+void printReason(const char* reason) {
+  {
+    const terminalWriteBound bound;
+    std::cout << "\n\n" << reason << std::endl;
+  }
+  std::cout.clear();
+  std::clearerr(stdout);
+}
+
 int giveUpScreen(const char* reason) {
   closeCursesScreen();
-  std::cout << "\n\n" << reason << std::endl;
+  printReason(reason);
   return screenNotOpened;
 }
 

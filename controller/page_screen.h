@@ -1,6 +1,7 @@
 #pragma once
-// The status page's screen as the server object sees it: made with the object, sized from the
-// terminal, following the terminal's size while it runs, and given back with the object. The pane
+// The status page's screen as the server object sees it: made for each object, sized from the
+// terminal, following the terminal's size while it runs, and given back after the object; the
+// keyboard thread opens and closes it as the objects ask (page_screen_request.h). The pane
 // grid that fits the terminal lives here; while the terminal is smaller than the page's minimum
 // there is no grid and the page shows only a line that says so.
 // REQUIRES for every function: the caller holds pageWindowLock.

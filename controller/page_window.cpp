@@ -80,7 +80,7 @@ bool makePageWindow() {
   werase(stdscr);
   wnoutrefresh(stdscr);
   werase(cursesWindow);
-  wrefresh(cursesWindow);
+  refreshPageWindow();
   return true;
 }
 
@@ -115,9 +115,16 @@ void useColourPair(int pair) {
 }
 
 void refreshPageWindow() {
-  if (cursesWindow != nullptr) wrefresh(cursesWindow);
+  if (cursesWindow == nullptr) return;
+  const terminalWriteBound bound;
+  wrefresh(cursesWindow);
 }
 
-int readPageKey() { return cursesWindow == nullptr ? ERR : wgetch(cursesWindow); }
+// Curses shows a window that changed since its last refresh before it reads a key from it.
+int readPageKey() {
+  if (cursesWindow == nullptr) return ERR;
+  const terminalWriteBound bound;
+  return wgetch(cursesWindow);
+}
 
 bool isTerminalResizeKey(int key) { return key == KEY_RESIZE; }

@@ -1,3 +1,3 @@
 #include "controller/page_window_lock.h"
 
-std::timed_mutex pageWindowLock;
+steadyTimedMutex pageWindowLock;

@@ -1,9 +1,10 @@
 #pragma once
-// Guards the status page's window and the terminal under it: whoever draws into the window or shows
-// it on the terminal holds it. It is taken after every lock a step needs and held while the page is
-// shown, which may wait as long as the terminal takes no output; a step therefore waits for it only
-// a few milliseconds and otherwise leaves its drawing to the page's next redraw.
+// Guards the status page's window and the terminal under it: whoever draws into the window, shows
+// it on the terminal, or opens or closes the screen holds it. Each write to the terminal meanwhile
+// waits a bounded time (curses_screen.h), and the keyboard thread shows the page with no other lock
+// held. A step still waits for the window only a few milliseconds and otherwise leaves its drawing
+// to the page's next redraw.
 
-#include <mutex>
+#include "controller/steady_timed_mutex.h"
 
-extern std::timed_mutex pageWindowLock;
+extern steadyTimedMutex pageWindowLock;

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "controller/controller_globals.h"
-#include "controller/page_window_lock.h"
 #include "controller/semaphore_hold.h"
 #include "controller/status_page_hooks.h"
 #include "memory/myFlexiSemaphore_instance.h"
@@ -42,18 +41,12 @@ MelvarisController_Server_base::MelvarisController_Server_base() {
   testSeriesLog.openAppend(testSeriesFileName(testSeriesLog));
   stepNumber = -1;
   stepOrigin = -1;
-  if (statusPage.openScreen != nullptr) {
-    const std::lock_guard<std::timed_mutex> window(pageWindowLock);
-    statusPage.openScreen(*this);
-  }
+  if (statusPage.openScreen != nullptr) statusPage.openScreen(*this);
 }
 
 MelvarisController_Server_base::~MelvarisController_Server_base() {
   semaphoreHold network(*net_exist_semaphore);
-  if (statusPage.closeScreen != nullptr) {
-    const std::lock_guard<std::timed_mutex> window(pageWindowLock);
-    statusPage.closeScreen();
-  }
+  if (statusPage.closeScreen != nullptr) statusPage.closeScreen();
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
   deleteNetwork();
   dataLogPairs.clear();

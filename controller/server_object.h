@@ -49,9 +49,10 @@ extern int lastScrollY;
 
 class MelvarisController_Server_base : public Controller_Server {
  public:
-  // Opens the test-series log and the page's window; makes no network (reset does).
+  // Opens the test-series log and asks for the page's window; makes no network (reset does).
   MelvarisController_Server_base();
-  // Closes the window and destroys the network under "net_exist_semaphore" and the network lock.
+  // Asks for the window to be closed and destroys the network under "net_exist_semaphore" and the
+  // network lock.
   ~MelvarisController_Server_base() override;
 
   // Draws the page into its window when a step asked for it or the scroll position moved, with the

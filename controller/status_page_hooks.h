@@ -1,7 +1,8 @@
 #pragma once
 // The console page's entry points as the server calls them. Each stays null until a console page
 // installs itself; without one the server runs and logs as usual, with no window and no keyboard
-// thread. The entries that draw, open or close the window are called with pageWindowLock held.
+// thread. The entries that draw are called with pageWindowLock held; the entries that open and close
+// the window wait for it a few milliseconds at most, and otherwise leave it to the keyboard thread.
 
 #include "syslib/myThread.h"
 
@@ -10,11 +11,12 @@ class MelvarisController_Server_base;
 struct statusPageHooks {
   // The keyboard thread's body, started and counted by the initialiser.
   myThread::routine keyboardThreadProc = nullptr;
-  // Makes the page's window for a new server object.
+  // Asks for the page's window of a new server object, in place of any window shown.
   void (*openScreen)(MelvarisController_Server_base& server) = nullptr;
-  // Deletes the window and gives the terminal back as it was.
+  // Asks for the window to be deleted and the terminal given back as it was.
   void (*closeScreen)() = nullptr;
-  // Gives the terminal back at once, from a thread about to end the program; takes no lock.
+  // Gives the terminal back at once, with the settings it had at the start, from a thread about to
+  // end the program; takes no lock.
   void (*restoreTerminal)() = nullptr;
   // Draws the whole page into the window at the scroll position, which it may correct.
   void (*drawStatusPage)(MelvarisController_Server_base& server, int& scrollX, int& scrollY) = nullptr;

@@ -56,11 +56,8 @@ int actionChosenBy(float value) {
 
 template <class Draw>
 void MelvarisController_Server_base::drawOnPage(Draw draw) {
-  std::unique_lock<std::timed_mutex> window(pageWindowLock, std::defer_lock);
-  // Against the system clock the wait is the timed lock that the thread checker follows; a jump of
-  // that clock changes at most one short wait.
-  const bool held =
-      stepColumnsMissed ? window.try_lock() : window.try_lock_until(std::chrono::system_clock::now() + pageWaitLimit);
+  std::unique_lock<steadyTimedMutex> window(pageWindowLock, std::defer_lock);
+  const bool held = stepColumnsMissed ? window.try_lock() : window.try_lock_for(pageWaitLimit);
   if (!held) {
     stepColumnsMissed = true;
     return;

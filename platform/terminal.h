@@ -1,7 +1,8 @@
 #pragma once
 // Stands in for the console queries the status page needs: whether a stream is a terminal, the
-// terminal's current size in character cells, which the user may change at any time, and the
-// switch that keeps the stop key (Ctrl+S) from pausing the terminal's output.
+// terminal's current size in character cells, which the user may change at any time, the switch
+// that keeps the stop key (Ctrl+S) from pausing the terminal's output, and the terminal's settings
+// kept at the start and put back at the end.
 
 namespace platform {
 
@@ -20,5 +21,13 @@ bool query_terminal_size(int fd, terminal_size& size);
 // keys reach the program as keys and output never pauses for them. False when `fd` is no terminal or
 // refuses the change.
 bool disable_flow_control(int fd);
+
+// Keeps the current settings of the terminal behind `fd`, and the terminal itself, for
+// restore_kept_terminal_settings. False when `fd` is no terminal. Call once.
+bool keep_terminal_settings(int fd);
+
+// Gives the kept terminal its kept settings at once, without waiting for its output to drain, so
+// that a terminal that takes no output gets them too. Nothing when none were kept. Takes no lock.
+void restore_kept_terminal_settings();
 
 }  // namespace platform

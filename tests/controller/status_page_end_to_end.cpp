@@ -26,6 +26,8 @@ constexpr const char* saveButtonName = "melvaris_scene.robot1.button_save.click"
 constexpr const char* exitButtonName = "melvaris_scene.robot1.button_exit.click";
 constexpr auto screenPatience = std::chrono::seconds(10);
 constexpr auto exitPatience = std::chrono::seconds(30);
+// A stop ends the server within this, whatever the terminal does.
+constexpr auto stopPatience = std::chrono::seconds(10);
 // How long the simulator waits for any message of the server before it takes the step as lost.
 constexpr timeval replyPatience{10, 0};
 // The simulator's step command.
@@ -37,6 +39,9 @@ constexpr int fullColumns = 320;
 constexpr int fullLines = 130;
 constexpr int smallColumns = 80;
 constexpr int smallLines = 24;
+// One column short of the page's minimum width, at its minimum height.
+constexpr int belowMinimumColumns = 39;
+constexpr int belowMinimumLines = 51;
 
 // The header line and the line of the top pane row's label; where the header's display state and
 // the console's message stand.
@@ -94,15 +99,17 @@ class statusPageEndToEnd : public ::testing::Test {
     EXPECT_EQ(serverTeardown::removeDirectory(directory), "");
   }
 
-  // Starts the server in a terminal of the given size. The shell records the server's process id
-  // and, after it ended, its exit code and the terminal's modes.
+  // Starts the server in a terminal of the given size. The shell records the terminal's settings
+  // before the start, the server's process id and, after it ended, its exit code and the terminal's
+  // settings and modes.
   void startServer(int columns, int lines) {
     ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     sanitizerReports::redirectIntoWorkingDirectory();
     // The lock directory lies in the working directory, so that no other server shares its locks.
-    const std::string command = std::string("sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") +
-                                MELVARIS_SERVER_BINARY +
-                                "'; echo $? > server_exit_code; stty -a > terminal_modes; exec " + shellAtRest + " 600";
+    const std::string command = std::string("stty -g > settings_before_start; ") +
+                                "sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
+                                "'; echo $? > server_exit_code; stty -g > settings_after_end; stty -a > terminal_modes; "
+                                "exec " + shellAtRest + " 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
     ASSERT_TRUE(terminal->isRunning());
     ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
@@ -153,6 +160,13 @@ class statusPageEndToEnd : public ::testing::Test {
     }
     problems += terminal->end();
     return problems + serverTeardown::portReleased();
+  }
+
+  // The simulator ends its run with the close command and starts a new one on a new connection.
+  void startNewRun() {
+    ASSERT_TRUE(simulator.closeCommand());
+    ASSERT_TRUE(connectSimulator());
+    limitWaitForReplies();
   }
 
   void runSteps(int count) {
@@ -242,6 +256,23 @@ TEST_F(statusPageEndToEnd, StepsAreAnsweredWhileTheTerminalTakesNoOutputAndThePa
   EXPECT_TRUE(waitForHeader("step: " + std::to_string(1 + stepsWhileStopped) + " complete"));
 }
 
+// Below the page's minimum there is no page, and still the stop key pauses nothing.
+TEST_F(statusPageEndToEnd, TheStopKeyInATerminalBelowTheMinimumHoldsUpNoRun) {
+  ASSERT_NO_FATAL_FAILURE(startServer(belowMinimumColumns, belowMinimumLines));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  // The line that says so wraps at this width.
+  ASSERT_TRUE(terminal->waitForScreen([](const auto& screen) { return screenHas(screen, "minimaalse"); },
+                                      screenPatience));
+  terminal->sendKey("C-s");
+  ASSERT_NO_FATAL_FAILURE(startNewRun());
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  server.signal(SIGTERM);
+  ASSERT_TRUE(waitForExit());
+  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+  EXPECT_EQ(contentOf(directory / "settings_after_end"), contentOf(directory / "settings_before_start"));
+}
+
 TEST_F(statusPageEndToEnd, AStallingStepLeavesThePanesAndTheHeaderSaysTheStepIsInProcess) {
   ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
@@ -305,6 +336,43 @@ TEST_F(statusPageEndToEnd, ANetworkFileThatCannotBeLoadedAtTheStartShowsLoadFail
       screenPatience));
   EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
 }
+
+// Nothing a new run or a stop waits for waits on the terminal: the page gives up a terminal that
+// takes no output, and the exit puts its settings back without waiting for it to read. The stop
+// comes while the page still waits for the terminal, or after a new run has begun meanwhile.
+class statusPageOnATerminalThatTakesNoOutput : public statusPageEndToEnd,
+                                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(statusPageOnATerminalThatTakesNoOutput, NewRunsAndTheStopGoOnAndTheSettingsComeBack) {
+  const bool newRunBeforeTheStop = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  ASSERT_TRUE(terminal->stopReading());
+  // Steps change the header, so the page has output waiting while the terminal reads nothing;
+  // enough of them that the output no longer fits what the terminal's queue takes meanwhile.
+  constexpr int stepsWhileStopped = 25;
+  ASSERT_NO_FATAL_FAILURE(runSteps(stepsWhileStopped));
+  if (newRunBeforeTheStop) {
+    ASSERT_NO_FATAL_FAILURE(startNewRun());
+    ASSERT_NO_FATAL_FAILURE(runSteps(5));
+  }
+
+  server.signal(SIGTERM);
+  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+  ASSERT_TRUE(waitForExit());
+  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+  terminal->resumeReading();
+  const std::string settingsBefore = contentOf(directory / "settings_before_start");
+  ASSERT_FALSE(settingsBefore.empty());
+  EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(stopWithAndWithoutANewRun, statusPageOnATerminalThatTakesNoOutput, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& newRun) {
+                           return newRun.param ? std::string("AfterANewRun") : std::string("DuringTheRun");
+                         });
 
 // How a test ends the server.
 enum class serverEnding { exitButton, sigterm };

@@ -37,7 +37,7 @@ TEST_F(stepWithABusyPage, StepsGoOnWhileThePageHoldsItsWindowAndTheNextRedrawDra
   std::promise<void> windowHeld;
   std::promise<void> terminalReads;
   std::thread page([&] {
-    const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+    const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
     windowHeld.set_value();
     terminalReads.get_future().wait();
   });
@@ -53,7 +53,7 @@ TEST_F(stepWithABusyPage, StepsGoOnWhileThePageHoldsItsWindowAndTheNextRedrawDra
   int scrollX = 0;
   int scrollY = 0;
   {
-    const std::lock_guard<std::timed_mutex> window(pageWindowLock);
+    const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
     server->redraw(&scrollX, &scrollY);
   }
   EXPECT_EQ(valueColumnDrawings, 1);
