@@ -6,6 +6,7 @@
 #include <streambuf>
 #include <string>
 
+#include "controller/curses_screen.h"
 #include "controller/page_message.h"
 #include "syslib/server_globals.h"
 
@@ -17,7 +18,8 @@ enum class lineKind { written, reported };
 
 // Where every line goes, decided in one place. Whether the page owns the terminal is read once per
 // line, under the lock, so that each line goes to one place whole and no other line comes between
-// its parts.
+// its parts. A write to a terminal that takes no output waits no longer than the page's own writes,
+// so that no thread waiting for the lock waits on the terminal.
 class lineDestination {
  public:
   explicit lineDestination(std::streambuf* terminalOutput) : terminal(terminalOutput) {}
@@ -28,10 +30,13 @@ class lineDestination {
       showOnPage(line);
       return;
     }
-    terminal->sputn(line.data(), static_cast<std::streamsize>(line.size()));
-    terminal->sputc('\n');
-    if (kind == lineKind::written) return;
-    terminal->pubsync();
+    {
+      const terminalWriteBound bound;
+      terminal->sputn(line.data(), static_cast<std::streamsize>(line.size()));
+      terminal->sputc('\n');
+      if (kind == lineKind::written) return;
+      terminal->pubsync();
+    }
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
     serverLog << line << std::endl;
   }
@@ -41,6 +46,7 @@ class lineDestination {
   bool passOnToTerminal(const char* text, std::size_t count) {
     const std::lock_guard<std::mutex> held(guard);
     if (pageOwnsTerminal()) return false;
+    const terminalWriteBound bound;
     terminal->sputn(text, static_cast<std::streamsize>(count));
     return true;
   }
@@ -48,7 +54,9 @@ class lineDestination {
   // Flushes what went to the terminal.
   int flush() {
     const std::lock_guard<std::mutex> held(guard);
-    return pageOwnsTerminal() ? 0 : terminal->pubsync();
+    if (pageOwnsTerminal()) return 0;
+    const terminalWriteBound bound;
+    return terminal->pubsync();
   }
 
  private:
