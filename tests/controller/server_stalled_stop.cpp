@@ -1,7 +1,8 @@
 // Stops of the server binary while a simulator stalls inside a step: it has sent a step command and
 // never answers the server's request. Beside it one simulator waits idle and one connects only
 // while the other stalls. Every stop must still end the process with code 0 and close every log,
-// although the stalled simulator would hold the server for as long as it stays connected. And a stalled step holds no other server of the user that has a lock directory of its own.
+// although the stalled simulator would hold the server for as long as it stays connected. And a
+// stalled step holds no other server of the user that has a lock directory of its own.
 
 #include <gtest/gtest.h>
 #include <signal.h>
