@@ -3,11 +3,11 @@
 #include <iostream>
 #include <string>
 
-#include "controller/Controller_Server.h"
 #include "controller/client_session.h"
 #include "controller/controller_globals.h"
 #include "controller/late_semaphore_use.h"
 #include "controller/semaphore_hold.h"
+#include "controller/server_object_slot.h"
 #include "syslib/myClientRecord.h"
 #include "syslib/myHostInfo.h"
 #include "syslib/myTcpSocket.h"
@@ -57,9 +57,7 @@ myTcpSocket* openListeningSocket(const std::string& hostName) {
 // begins first leaves it unmade.
 void makeServerObject() {
   semaphoreHold hold(*execSemaphore, stopCheckMs, shutdownFlag);
-  if (!hold.holds() || serverObject != nullptr) return;
-  Controller_Server* created = serverCallbacks.createServer();
-  if (created != nullptr) created->reset();
+  if (hold.holds()) ensureServerObject();
 }
 
 void reportAcceptFailure() {

@@ -7,6 +7,7 @@
 #include "controller/Controller_Server.h"
 #include "controller/controller_globals.h"
 #include "controller/semaphore_hold.h"
+#include "controller/server_object_slot.h"
 #include "controller/simulator_protocol.h"
 #include "controller/simulator_requests.h"
 #include "syslib/myClientRecord.h"
@@ -44,19 +45,6 @@ void sendCompletion(myTcpSocket& socket) {
 }
 
 void sendAcknowledgement(myTcpSocket& socket) { simulatorRequests::sendFrame(socket, acknowledgement, nullptr, 0); }
-
-// REQUIRES: "execSemaphore" is held.
-void ensureServerObject() {
-  if (serverObject != nullptr) return;
-  Controller_Server* created = serverCallbacks.createServer();
-  if (created != nullptr) created->reset();
-}
-
-// REQUIRES: "execSemaphore" is held.
-void deleteServerObject() {
-  delete serverObject;
-  serverObject = nullptr;
-}
 
 bool connectionLost(const myException& failure) {
   return failure.code == connectionResetCode || failure.code == connectionAbortedCode;

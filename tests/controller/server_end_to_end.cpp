@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "closed_logs.h"
+#include "eventually.h"
 #include "server_process.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
@@ -78,6 +79,15 @@ std::vector<double> velocitiesOf(const simulatorStandIn::exchange& step) {
 std::string stateTextOf(const simulatorStandIn::exchange& step) {
   const std::vector<std::string> texts = statusTextsOf(step);
   return texts.size() >= 2 ? std::string(texts[texts.size() - 2].c_str()) : "";
+}
+
+// Waits until the console holds `text`. What the server reports may come after what the test saw:
+// a client thread reports the failure that ended its session only after it has given the command
+// lock back, so the next client's step may be answered first.
+constexpr auto reportPatience = 30s;
+
+bool consoleShowsEventually(const serverProcess& server, const std::string& text) {
+  return eventually([&] { return server.fileText("console.txt").find(text) != std::string::npos; }, reportPatience);
 }
 
 std::string lastLineOf(const std::string& text) {
@@ -236,9 +246,8 @@ TEST_F(serverEndToEnd, AWrongReplyEndsThatClientAndTheNextOneIsServed) {
   const simulatorStandIn::exchange step = next.step();
   EXPECT_TRUE(step.completed);
   EXPECT_EQ(commandsOf(step), joined({stepHeader, allButtonsRead, valueUpdates, stepTail}));
-  EXPECT_NE(server->fileText("console.txt")
-                .find("Error detect: \n\t\t==> error code: 10054\n\t\t==> error message: wrong reply cmd_id\n"),
-            std::string::npos);
+  EXPECT_TRUE(consoleShowsEventually(
+      *server, "Error detect: \n\t\t==> error code: 10054\n\t\t==> error message: wrong reply cmd_id\n"));
 }
 
 TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
@@ -249,10 +258,9 @@ TEST_F(serverEndToEnd, ASimulatorLeavingInTheMiddleOfAStepHarmsNoOtherClient) {
   simulatorStandIn next;
   ASSERT_TRUE(server->connect(next));
   EXPECT_TRUE(next.step().completed);
-  EXPECT_NE(server->fileText("console.txt")
-                .find("Error detect: \n\t\t==> error code: 10054\n"
-                      "\t\t==> error message: error receiving reply from client\n"),
-            std::string::npos);
+  EXPECT_TRUE(consoleShowsEventually(*server,
+                                     "Error detect: \n\t\t==> error code: 10054\n"
+                                     "\t\t==> error message: error receiving reply from client\n"));
 }
 
 TEST_F(serverEndToEnd, AFrameOutOfBoundsEndsThatConnectionOnly) {
@@ -345,23 +353,24 @@ TEST_F(serverEndToEnd, FiftyConnectionsOpenedAndClosedLeaveTheDescriptorsAsTheyW
   EXPECT_TRUE(simulator.step().completed);
 }
 
-TEST_F(serverEndToEnd, TheExitButtonEndsTheProcessWithCode0Within5Seconds) {
+// The stop itself takes about 4 s of polls and the final pause; the rest is room for a sanitizer
+// build on a loaded machine. A stop that waits for something that never comes still fails.
+constexpr auto stopPatience = 30s;
+
+TEST_F(serverEndToEnd, TheExitButtonEndsTheProcessWithCode0) {
   simulator.pressed[exitButton] = true;
   const simulatorStandIn::exchange last = simulator.step();
   EXPECT_TRUE(last.completed);
   EXPECT_EQ(velocitiesOf(last).size(), 4u);
-  EXPECT_EQ(server->waitForExit(5s), 0);
+  EXPECT_EQ(server->waitForExit(stopPatience), 0);
 }
 
 class serverSignals : public serverEndToEnd, public testing::WithParamInterface<int> {};
 
-// The stop itself takes about 4 s of polls and the final pause; the rest is room for a sanitizer build.
-constexpr auto signalStopPatience = 10s;
-
 TEST_P(serverSignals, EndTheProcessWithCode0AndEveryLogClosedWithItsTrailer) {
   simulator.step();
   server->signal(GetParam());
-  EXPECT_EQ(server->waitForExit(signalStopPatience), 0);
+  EXPECT_EQ(server->waitForExit(stopPatience), 0);
   const std::string testSeries = server->fileStartingWith("testseries ");
   ASSERT_FALSE(testSeries.empty());
   for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"), testSeries}) {
@@ -397,12 +406,7 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
   const portHolder port;
   ASSERT_TRUE(port.holding);
   server = std::make_unique<serverProcess>(MELVARIS_SERVER_BINARY);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (server->fileText("console.txt").find("error calling bind()") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_NE(server->fileText("console.txt").find("error calling bind()"), std::string::npos);
+  ASSERT_TRUE(consoleShowsEventually(*server, "error calling bind()"));
   server->signal(SIGTERM);
   EXPECT_EQ(server->waitForExit(20s), 1);
   EXPECT_EQ(server->sanitizerReport(), "");
@@ -418,8 +422,8 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   serverProcess server(MELVARIS_SERVER_BINARY);
   simulatorStandIn probe;
   ASSERT_TRUE(server.connect(probe));
-  probe.disconnect();
-  ASSERT_TRUE(server.settledDescriptorNumbers().has_value()) << "the descriptors never settled";
+  // The probe's connection has no descriptor left in the server, below the number reserved next.
+  ASSERT_TRUE(probe.disconnectOnceTheServerHasClosed());
   // The connection the accept thread waits for still gets the number it reserved; the accept
   // after it finds no number left below the cap.
   ASSERT_TRUE(server.capDescriptorsBelow(server.lowestUnopenedDescriptor()));

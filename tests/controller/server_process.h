@@ -5,10 +5,8 @@
 // shares its locks.
 
 #include <fcntl.h>
-#include <net/if.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "network_namespace.h"
 #include "sanitizer_reports.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
@@ -94,7 +93,7 @@ class serverProcess {
   }
 
   // Whether this process may give a server a network namespace of its own.
-  static bool ownNetworkPossible() { return geteuid() == 0; }
+  static bool ownNetworkPossible() { return networkNamespace::possible(); }
 
   // Connects `simulator`, retrying while the server starts; false when it never listened or ended.
   bool connect(simulatorStandIn& simulator, std::chrono::seconds patience = std::chrono::seconds(20)) {
@@ -236,7 +235,7 @@ class serverProcess {
     if (pipe2(networkReady, O_CLOEXEC) != 0) return;
     pid = fork();
     if (pid == 0) {
-      if (ownNetwork && !enterOwnNetwork()) _exit(126);
+      if (ownNetwork && !networkNamespace::enterOwn()) _exit(126);
       close(networkReady[1]);
       runServer(binary);
     }
@@ -246,20 +245,6 @@ class serverProcess {
     while (read(networkReady[0], &never, 1) < 0 && errno == EINTR) {
     }
     close(networkReady[0]);
-  }
-
-  // In the child: a network namespace of its own, with its loopback interface up.
-  static bool enterOwnNetwork() {
-    if (unshare(CLONE_NEWNET) != 0) return false;
-    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (control < 0) return false;
-    ifreq loopback{};
-    std::snprintf(loopback.ifr_name, sizeof loopback.ifr_name, "lo");
-    bool up = ioctl(control, SIOCGIFFLAGS, &loopback) == 0;
-    loopback.ifr_flags |= IFF_UP;
-    up = up && ioctl(control, SIOCSIFFLAGS, &loopback) == 0;
-    close(control);
-    return up;
   }
 
   // Connects from a thread that joined the server's network namespace; the socket stays there.

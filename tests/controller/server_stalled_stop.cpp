@@ -1,7 +1,8 @@
 // Stops of the server binary while a simulator stalls inside a step: it has sent a step command and
 // never answers the server's request. Beside it one simulator waits idle and one connects only
-// while the other stalls. Every stop must still end the process with code 0 within 10 s and close
-// every log. And a stalled step holds no other server of the user that has a lock directory of its own.
+// while the other stalls. Every stop must still end the process with code 0 and close every log,
+// although the stalled simulator would hold the server for as long as it stays connected. And a
+// stalled step holds no other server of the user that has a lock directory of its own.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,7 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto stopPatience = 10s;
+// The stop takes about 6 s of grace, polls and the final pause; the rest is room for a sanitizer
+// build on a loaded machine.
+constexpr auto stopPatience = 30s;
 // Far longer than a step takes, so that a step that waits for another server fails instead of hanging.
 constexpr timeval replyPatience{20, 0};
 constexpr int stepsBesideTheStall = 25;

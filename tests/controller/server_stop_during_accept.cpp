@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "eventually.h"
 #include "platform/named_semaphore.h"
 #include "server_process.h"
 #include "server_teardown.h"
@@ -41,17 +42,6 @@ long openSockets(const serverProcess& server) {
 bool holdsOpen(const serverProcess& server, const std::string& path) {
   const std::vector<std::string> files = server.openFiles();
   return std::find(files.begin(), files.end(), path) != files.end();
-}
-
-// Waits until `condition` holds; false when it still does not after `patience`.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::seconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 // Stops the server, which waits for `held`, and gives `held` back only once the stop's clean-up has

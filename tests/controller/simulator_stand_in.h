@@ -85,6 +85,15 @@ class simulatorStandIn {
   // True when the server has closed this connection (reads only its end).
   bool serverClosedConnection() { return readFrame(socket).command == -1; }
 
+  // Ends the connection from this side and waits until the server has closed its own end, so that
+  // the server holds no descriptor of it any more; false when the server sent something instead.
+  bool disconnectOnceTheServerHasClosed() {
+    ::shutdown(socket, SHUT_WR);
+    const bool closed = serverClosedConnection();
+    disconnect();
+    return closed;
+  }
+
  private:
   exchange serveUntilCompletion() {
     exchange result;
