@@ -7,6 +7,7 @@
 #include "controller/controller_globals.h"
 #include "controller/late_semaphore_use.h"
 #include "controller/semaphore_hold.h"
+#include "controller/server_lifecycle.h"
 #include "controller/server_object_slot.h"
 #include "syslib/myClientRecord.h"
 #include "syslib/myHostInfo.h"
@@ -112,7 +113,9 @@ myTcpSocket* acceptClients(myTcpSocket& listener) {
     myTcpSocket* connection = acceptUncounted(listener, host);
     if (shutdownFlag) return connection;
     if (connection == nullptr) {
-      shutdownFlag = true;
+      // Stopped as a console event stops the server: no client thread may be left to end the
+      // server object, whose logs would then miss their trailers.
+      beginStop();
       reportAcceptFailure();
       return nullptr;
     }

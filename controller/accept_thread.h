@@ -1,7 +1,7 @@
 #pragma once
 // The accept thread: listens on port 1230, makes and resets the server object before the first
 // client, then accepts simulators until shutdown, naming each after its host and a running number
-// and starting a client thread for it. A failed accept stops the server.
+// and starting a client thread for it. A failed accept stops the server as a console event does.
 
 #include <cstdint>
 

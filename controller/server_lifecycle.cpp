@@ -143,16 +143,20 @@ void cleanupServer() {
   deleteAndClear(acceptThread);
 }
 
+void beginStop() {
+  mySemaphore* const commandLock = execSemaphore;
+  if (commandLock == nullptr) {
+    shutdownFlag = true;
+  } else if (!shutdownFlag) {
+    // A stop under way leaves the server object to its client threads.
+    stopBetweenCommands(*commandLock);
+  }
+}
+
 void shutdownServer() {
   {
     const lateSemaphoreUse use;
-    mySemaphore* const commandLock = execSemaphore;
-    if (commandLock == nullptr) {
-      shutdownFlag = true;
-    } else if (!shutdownFlag) {
-      // A stop under way leaves the server object to its client threads.
-      stopBetweenCommands(*commandLock);
-    }
+    beginStop();
   }
   while (threadCount != threadCountAfterMain) platform::sleep_milliseconds(mainLoopPollMs);
 }

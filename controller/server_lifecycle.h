@@ -24,6 +24,13 @@ void startServer();
 // themselves.
 void cleanupServer();
 
+// Begins the stop without waiting for it: deletes the server object between two commands and sets
+// the shutdown flag. A command that holds "execSemaphore" beyond a short grace is cut short by
+// ending its client's connection, and its client's thread deletes the object as it ends. Nothing
+// when a stop is under way.
+// REQUIRES: the caller counts among the late semaphore users (late_semaphore_use.h).
+void beginStop();
+
 // Deletes the server object, sets the shutdown flag and waits until main is done. A command that
 // holds "execSemaphore" beyond a short grace is cut short by ending its client's connection; a stop
 // already under way is only waited for.

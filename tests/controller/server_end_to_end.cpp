@@ -412,26 +412,26 @@ TEST(serverStartUp, APortInUseEndsTheServerWithCode1AlsoWhenAConsoleEventComesDu
   EXPECT_EQ(server->sanitizerReport(), "");
 }
 
-TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
-#ifdef MELVARIS_SANITIZE
-  // The undefined-behaviour checks open a pipe to probe an object's memory; under the cap they
-  // find no descriptor and report every object they check as invalid.
-  GTEST_SKIP() << "the descriptor cap leaves the sanitizers' run time no descriptor";
-#endif
+// Whether a simulator is in a session when the accept fails: when one is, its client thread ends at
+// the stop; when none is, nothing but the stop itself ends the server object and its log.
+class serverFailedAccept : public testing::TestWithParam<bool> {};
+
+TEST_P(serverFailedAccept, StopsTheServerWithCode0AndEveryLogClosedWithItsTrailer) {
   ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
   serverProcess server(MELVARIS_SERVER_BINARY);
+  // The server object exists once a connection has been accepted.
   simulatorStandIn probe;
   ASSERT_TRUE(server.connect(probe));
-  // The probe's connection has no descriptor left in the server, below the number reserved next.
-  ASSERT_TRUE(probe.disconnectOnceTheServerHasClosed());
-  // The connection the accept thread waits for still gets the number it reserved; the accept
-  // after it finds no number left below the cap.
-  ASSERT_TRUE(server.capDescriptorsBelow(server.lowestUnopenedDescriptor()));
+  ASSERT_TRUE(probe.step().completed);
   simulatorStandIn simulator;
-  ASSERT_TRUE(server.connect(simulator));
-  EXPECT_EQ(server.waitForExit(10s), 0);
+  if (GetParam()) {
+    ASSERT_TRUE(server.connect(simulator));
+    ASSERT_TRUE(simulator.step().completed);
+  }
+  ASSERT_TRUE(probe.disconnectOnceTheServerHasClosed());
+  ASSERT_TRUE(server.failItsAccept());
+  EXPECT_EQ(server.waitForExit(stopPatience), 0);
   EXPECT_NE(server.fileText("console.txt").find("UNABLE TO ACCEPT CLIENT!\n\nexiting..."), std::string::npos);
-  // No client thread ran to delete the server object at the stop: the stop itself closes its log.
   for (const std::string& log : {std::string("server.log"), std::string("melvaris_controller.data"),
                                   server.fileStartingWith("testseries ")}) {
     EXPECT_TRUE(endsWithExecutionTime(server.fileText(log))) << log;
@@ -439,5 +439,9 @@ TEST(serverStartUp, AFailedAcceptStopsTheServerWithCode0) {
   EXPECT_EQ(server.end(), "");
   EXPECT_EQ(server.sanitizerReport(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, serverFailedAccept, testing::Bool(), [](const testing::TestParamInfo<bool>& row) {
+  return std::string(row.param ? "WithASimulatorInASession" : "WithNoSimulatorInASession");
+});
 
 }  // namespace

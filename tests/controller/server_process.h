@@ -7,7 +7,8 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,21 +178,19 @@ class serverProcess {
     return settled ? static_cast<int>(settled->size()) : -1;
   }
 
-  // The lowest descriptor number the server has not opened. A thread waiting in accept has already
-  // reserved the number its next connection gets, without it showing as open.
-  int lowestUnopenedDescriptor() const {
-    const std::set<int> opened = openDescriptorNumbers();
-    int lowest = 0;
-    while (opened.count(lowest) != 0) ++lowest;
-    return lowest;
-  }
-
-  // Lowers the running server's cap on descriptor numbers; what it holds open stays open.
-  bool capDescriptorsBelow(int number) {
-    rlimit descriptors{};
-    if (prlimit(pid, RLIMIT_NOFILE, nullptr, &descriptors) != 0) return false;
-    descriptors.rlim_cur = static_cast<rlim_t>(number);
-    return prlimit(pid, RLIMIT_NOFILE, &descriptors, nullptr) == 0;
+  // Makes the server's accept fail, as a failure of the system would: shuts its listening socket
+  // down through a copy of its descriptor. False when the socket or the copy could not be had.
+  bool failItsAccept() const {
+    const int listening = listeningDescriptor();
+    if (listening < 0) return false;
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0) return false;
+    const int copy = static_cast<int>(syscall(SYS_pidfd_getfd, process, listening, 0));
+    close(process);
+    if (copy < 0) return false;
+    const bool shut = shutdown(copy, SHUT_RD) == 0;
+    close(copy);
+    return shut;
   }
 
   // The reports of the sanitizer the server was built with, or "" when there is none.
@@ -220,6 +219,8 @@ class serverProcess {
 
  private:
   static constexpr int settledReads = 5;
+  // The kernel's code for a listening socket in its table of TCP sockets.
+  static constexpr const char* listenState = "0A";
   static constexpr std::chrono::milliseconds settleReadPause{100};
   static constexpr std::chrono::seconds settlePatience{20};
 
@@ -286,6 +287,40 @@ class serverProcess {
     }
     if (failure) return std::nullopt;
     return opened;
+  }
+
+  static bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
+
+  // The server's descriptor of its socket listening on port 1230, or -1.
+  int listeningDescriptor() const {
+    const std::string inode = listeningSocketInode();
+    if (inode.empty()) return -1;
+    for (int number : openDescriptorNumbers()) {
+      std::error_code failure;
+      const auto target =
+          std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(number), failure);
+      if (!failure && target.string() == "socket:[" + inode + "]") return number;
+    }
+    return -1;
+  }
+
+  // The inode of the server's socket that listens on port 1230, from the kernel's table of its
+  // network's sockets; "" when there is none.
+  std::string listeningSocketInode() const {
+    char portInTable[8];
+    std::snprintf(portInTable, sizeof portInTable, ":%04X", static_cast<unsigned>(simulatorStandIn::serverPort));
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, user, timeouts, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> user >> timeouts >> inode;
+      if (state == listenState && endsWith(local, portInTable)) return inode;
+    }
+    return "";
   }
 
   [[noreturn]] void runServer(const std::string& binary) {
