@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/last_error.h"
+#include "platform/lock_directory.h"
 #include "syslib/lastErrorText.h"
 
 namespace {

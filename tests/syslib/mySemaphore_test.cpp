@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/last_error.h"
+#include "platform/lock_directory.h"
 #include "private_lock_directory.h"
 #include "syslib/myException.h"
 
