@@ -46,8 +46,9 @@ int open_lock_directory();
 int open_lock_file(int directory, const char* name);
 
 // The lock directory that the calling thread's last open refused, and why; fault `none` when that
-// open did not fail on its lock directory. The last error holds the system's code: that of the
-// failed call for `cannot_be_made` and `cannot_be_opened`, EACCES for the others.
+// open did not fail on its lock directory. `cannot_be_made` and `cannot_be_opened` are the system's
+// refusals, and the last error holds the failed call's code; the others are this check's own, and
+// the last error holds EACCES, though no system call refused anything.
 lock_directory_refusal last_lock_directory_refusal();
 
 // Sets the calling thread's last refusal to fault `none`, so that an open that fails before it
