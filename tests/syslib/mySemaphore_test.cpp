@@ -585,6 +585,24 @@ TEST_F(mySemaphoreTest, ALinkPutInTheLockDirectorysPlaceAfterItsCheckIsNotFollow
   EXPECT_TRUE(std::filesystem::is_empty(planted));
 }
 
+// A link planted under a lock file's name is not followed: the open fails with the system's
+// reason, and the path the link points at is not created.
+TEST_F(mySemaphoreTest, ALinkPlantedUnderALockFilesNameIsNotFollowed) {
+  const std::string lockDirectory = directory.lockDirectory();
+  ASSERT_EQ(mkdir(lockDirectory.c_str(), 0700), 0);
+  const std::string name = uniqueName("planted");
+  const std::string target = directory.temporaryRoot + "/target";
+  ASSERT_EQ(symlink(target.c_str(), (lockDirectory + "/" + name + ".lock").c_str()), 0);
+  try {
+    mySemaphore semaphore(name);
+    ADD_FAILURE() << "the lock file was opened through the link";
+  } catch (const myException& failure) {
+    EXPECT_EQ(failure.code, ELOOP);
+    EXPECT_EQ(failure.message, "CreateSemaphore failed: " + platform::error_text(ELOOP));
+  }
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(mySemaphoreTest, ALockDirectoryThatCannotBeMadeIsNamedWithTheSystemsReason) {
   const std::string lockDirectory = directory.temporaryRoot + "/missing/locks";
   const environmentSetting variable(platform::lock_directory_variable, lockDirectory.c_str());
