@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/last_error.h"
+#include "platform/lock_directory.h"
 #include "syslib/lastErrorText.h"
 
 namespace {
@@ -25,15 +26,23 @@ const char* faultText(platform::lock_directory_fault fault) {
   return "";
 }
 
-// The failure's fixed text, naming the lock directory and what is wrong with it when the open
-// failed on it.
-std::string createFailureText(bool opened) {
+// Whether a call to the system failed on the lock directory, rather than the program's own check
+// refusing what stands there.
+bool refusedBySystem(platform::lock_directory_fault fault) {
+  using platform::lock_directory_fault;
+  return fault == lock_directory_fault::cannot_be_made || fault == lock_directory_fault::cannot_be_opened;
+}
+
+// The failure of an open; when it failed on the lock directory, it names the directory and what is
+// wrong with it. The program's own check has no system text to add, and its code is 0, as for every
+// fault the library finds itself.
+myException createFailure(bool opened) {
   const platform::lock_directory_refusal refusal = platform::last_lock_directory_refusal();
-  std::string text = "CreateSemaphore failed";
-  if (opened && refusal.fault != platform::lock_directory_fault::none) {
-    text += std::string(": lock directory ") + refusal.directory + " " + faultText(refusal.fault);
-  }
-  return text;
+  const std::string fixedText = "CreateSemaphore failed";
+  if (!opened || refusal.fault == platform::lock_directory_fault::none) return lastErrorFailure(fixedText);
+  const std::string reason = fixedText + ": lock directory " + refusal.directory + " " + faultText(refusal.fault);
+  if (refusedBySystem(refusal.fault)) return lastErrorFailure(reason);
+  return myException(0, reason);
 }
 
 // The report may come before any other global has set the standard streams up.
@@ -52,7 +61,7 @@ platform::named_semaphore* openOrFail(const std::string& name, mySemaphore::onCr
     handle = platform::open_named_semaphore(name.c_str());
   }
   if (handle != nullptr) return handle;
-  const myException failure = lastErrorFailure(createFailureText(!holdsZeroByte));
+  const myException failure = createFailure(!holdsZeroByte);
   if (onFailure == mySemaphore::onCreateFailure::reportAndExit) reportAndExit(failure);
   throw failure;
 }

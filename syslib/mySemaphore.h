@@ -15,9 +15,11 @@ class mySemaphore {
   enum class onCreateFailure { throwToCaller, reportAndExit };
 
   // Makes the semaphore `name`, free, or opens it when it exists. An empty name makes a semaphore
-  // of this object alone. A failure, "CreateSemaphore failed: <system text>", or for a refused lock
-  // directory "CreateSemaphore failed: lock directory <absolute path> <why>: <system text>", is
-  // thrown as myException or reported and the program ended, as `onFailure` says.
+  // of this object alone. A failure is thrown as myException or reported and the program ended, as
+  // `onFailure` says: "CreateSemaphore failed: <system text>"; for a lock directory the system
+  // refused, "CreateSemaphore failed: lock directory <absolute path> cannot be made: <system text>"
+  // (or "cannot be opened"); for one the program refuses itself, code 0 and
+  // "CreateSemaphore failed: lock directory <absolute path> <why>", the why alone.
   explicit mySemaphore(const char* name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
   explicit mySemaphore(const std::string& name, onCreateFailure onFailure = onCreateFailure::throwToCaller);
   mySemaphore(const mySemaphore&) = delete;

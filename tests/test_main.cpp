@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "memory/memory_manager.h"
-#include "platform/named_semaphore.h"
+#include "platform/lock_directory.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "controller/server_lifecycle.h"
 #include "eventually.h"
 #include "network_namespace.h"
-#include "platform/named_semaphore.h"
+#include "platform/lock_directory.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
 #include "syslib/mySemaphore.h"

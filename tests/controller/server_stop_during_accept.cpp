@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "eventually.h"
-#include "platform/named_semaphore.h"
+#include "platform/lock_directory.h"
 #include "server_process.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/last_error.h"
+#include "platform/lock_directory.h"
 #include "private_lock_directory.h"
 #include "syslib/myException.h"
 
@@ -360,7 +360,8 @@ void linkToAPrivateDirectory(const std::string& lockDirectory) {
 
 // The default lock directory lies in a directory that everyone may write to, and the variable may
 // name any path: anything that stands there and is not the user's own private directory is refused,
-// however the path ends, and the failure names the directory and what is wrong with it.
+// however the path ends, and the failure names the directory and what is wrong with it. No system
+// call refused anything, so no system text follows and the code is 0.
 TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateTextNamingIt) {
   struct refusal {
     const char* label;
@@ -405,12 +406,8 @@ TEST_F(mySemaphoreTest, AnUnusableLockDirectoryFailsWithTheCreateTextNamingIt) {
         mySemaphore semaphore(uniqueName("nowhere"));
         ADD_FAILURE() << "the lock directory was used";
       } catch (const myException& failure) {
-        EXPECT_EQ(failure.code, EACCES);
-        EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: lock directory " + lockDirectory + " " + row.why +
-                                            ": ",
-                                        0),
-                  0u)
-            << failure.message;
+        EXPECT_EQ(failure.code, 0);
+        EXPECT_EQ(failure.message, "CreateSemaphore failed: lock directory " + lockDirectory + " " + row.why);
       }
     }
   }
@@ -427,9 +424,7 @@ TEST_F(mySemaphoreTest, ARelativeLockDirectoryIsNamedByItsAbsolutePath) {
     mySemaphore semaphore(uniqueName("relative"));
     ADD_FAILURE() << "the lock directory was used";
   } catch (const myException& failure) {
-    const std::string expected =
-        "CreateSemaphore failed: lock directory " + lockDirectory + " is open to other users: ";
-    EXPECT_EQ(failure.message.rfind(expected, 0), 0u) << failure.message;
+    EXPECT_EQ(failure.message, "CreateSemaphore failed: lock directory " + lockDirectory + " is open to other users");
   }
 }
 
@@ -525,8 +520,8 @@ class lockDirectoryCallsReplaced {
   int failingError = 0;
 };
 
-// Every call on the way to a lock file may fail: the failure says which step and why, no descriptor
-// stays open, and the next open, with the calls working again, succeeds.
+// Every call on the way to a lock file may fail: the failure says which step, then the system's
+// text and code, no descriptor stays open, and the next open, with the calls working again, succeeds.
 TEST_F(mySemaphoreTest, AFailedCallOnTheWayToTheLockFileFailsTheOpenWithItsReason) {
   using call = lockDirectoryCallsReplaced::call;
   const std::string lockDirectory = directory.lockDirectory();
@@ -535,7 +530,7 @@ TEST_F(mySemaphoreTest, AFailedCallOnTheWayToTheLockFileFailsTheOpenWithItsReaso
     call failing;
     int error;
     const char* variable;  // the default lock directory when null
-    std::string message;
+    std::string step;  // what the failure says before the system's text
   } cases[] = {
       {"the working directory cannot be read for a relative value", call::workingDirectory, ENOENT, "locks",
        "lock directory locks cannot be opened: "},
@@ -545,7 +540,7 @@ TEST_F(mySemaphoreTest, AFailedCallOnTheWayToTheLockFileFailsTheOpenWithItsReaso
        "lock directory " + lockDirectory + " cannot be opened: "},
       {"the directory's owner and mode cannot be read", call::status, EIO, nullptr,
        "lock directory " + lockDirectory + " cannot be opened: "},
-      {"the lock file cannot be opened", call::openLockFile, ENOSPC, nullptr, std::strerror(ENOSPC)},
+      {"the lock file cannot be opened", call::openLockFile, ENOSPC, nullptr, ""},
   };
   // A relative lock directory is made under the test's own root.
   const workingDirectory inRoot(directory.temporaryRoot);
@@ -560,7 +555,7 @@ TEST_F(mySemaphoreTest, AFailedCallOnTheWayToTheLockFileFailsTheOpenWithItsReaso
         ADD_FAILURE() << "the open succeeded";
       } catch (const myException& failure) {
         EXPECT_EQ(failure.code, row.error);
-        EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: " + row.message, 0), 0u) << failure.message;
+        EXPECT_EQ(failure.message, "CreateSemaphore failed: " + row.step + platform::error_text(row.error));
       }
       if (calls.lastDirectory >= 0) {
         EXPECT_EQ(fcntl(calls.lastDirectory, F_GETFD), -1) << "the lock directory stayed open";
@@ -590,6 +585,24 @@ TEST_F(mySemaphoreTest, ALinkPutInTheLockDirectorysPlaceAfterItsCheckIsNotFollow
   EXPECT_TRUE(std::filesystem::is_empty(planted));
 }
 
+// A link planted under a lock file's name is not followed: the open fails with the system's
+// reason, and the path the link points at is not created.
+TEST_F(mySemaphoreTest, ALinkPlantedUnderALockFilesNameIsNotFollowed) {
+  const std::string lockDirectory = directory.lockDirectory();
+  ASSERT_EQ(mkdir(lockDirectory.c_str(), 0700), 0);
+  const std::string name = uniqueName("planted");
+  const std::string target = directory.temporaryRoot + "/target";
+  ASSERT_EQ(symlink(target.c_str(), (lockDirectory + "/" + name + ".lock").c_str()), 0);
+  try {
+    mySemaphore semaphore(name);
+    ADD_FAILURE() << "the lock file was opened through the link";
+  } catch (const myException& failure) {
+    EXPECT_EQ(failure.code, ELOOP);
+    EXPECT_EQ(failure.message, "CreateSemaphore failed: " + platform::error_text(ELOOP));
+  }
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(mySemaphoreTest, ALockDirectoryThatCannotBeMadeIsNamedWithTheSystemsReason) {
   const std::string lockDirectory = directory.temporaryRoot + "/missing/locks";
   const environmentSetting variable(platform::lock_directory_variable, lockDirectory.c_str());
@@ -598,9 +611,8 @@ TEST_F(mySemaphoreTest, ALockDirectoryThatCannotBeMadeIsNamedWithTheSystemsReaso
     ADD_FAILURE() << "the lock directory was used";
   } catch (const myException& failure) {
     EXPECT_EQ(failure.code, ENOENT);
-    EXPECT_EQ(failure.message.rfind("CreateSemaphore failed: lock directory " + lockDirectory + " cannot be made: ", 0),
-              0u)
-        << failure.message;
+    EXPECT_EQ(failure.message, "CreateSemaphore failed: lock directory " + lockDirectory +
+                                   " cannot be made: " + platform::error_text(ENOENT));
   }
 }
 
@@ -614,7 +626,8 @@ TEST_F(mySemaphoreTest, WithNoUsableLockDirectoryAProgramLockEndsTheProgram) {
     mySemaphore semaphore(uniqueName("program"), mySemaphore::onCreateFailure::reportAndExit);
   };
   EXPECT_EXIT(makeProgramLock(), testing::ExitedWithCode(1),
-              "^Error detect: \n\t\t==> error code: 13\n\t\t==> error message: CreateSemaphore failed: ");
+              "^Error detect: \n\t\t==> error code: 0\n\t\t==> error message: CreateSemaphore failed: lock "
+              "directory [^\n]* is open to other users\n$");
   GTEST_FLAG_SET(death_test_style, previousStyle);
 }
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/named_semaphore.h"
+#include "platform/lock_directory.h"
 
 class privateLockDirectory {
  public:
