@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <istream>
 #include <string>
 #include <utility>
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/binary_iarchive.hpp>
 
 #include "network/pipelines_collection.h"
@@ -94,6 +96,16 @@ bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal)
     return true;
 }
 
+// Why a load that `failure` ended refuses its file. The archive reports every read past the last
+// byte as a failure of its stream; over bytes in memory it can only mean that they ran out.
+std::string refusal_for(const std::exception& failure) {
+    const auto* archive_failure = dynamic_cast<const boost::archive::archive_exception*>(&failure);
+    if (archive_failure != nullptr && archive_failure->code == boost::archive::archive_exception::input_stream_error) {
+        return "the file ends before its network does";
+    }
+    return failure.what();
+}
+
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
 // pointers null, everything the archive made freed and the reason in `refusal`, when the bytes
 // cannot be a network file or are damaged. The bytes are freed when it returns.
@@ -110,7 +122,7 @@ bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal
     } catch (const std::exception& failure) {
         forget_containers();
         session.release_created();
-        refusal = failure.what();
+        refusal = refusal_for(failure);
         return false;
     }
 }
