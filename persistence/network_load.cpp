@@ -82,11 +82,13 @@ void read_both_passes(ai::PC& network, byte_source& source) {
     load_session::require(source.bytes_left() == 0, "bytes follow the end of the archive");
 }
 
+const char* const larger_than_any_network = "the file is larger than any network this program makes";
+
 // False, with the reason in `refusal`, when `bytes` cannot be a network file of this program
 // whatever the archive would find in them.
 bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal) {
     if (bytes.size() > largest_network_file_bytes) {
-        refusal = "the file is larger than any network this program makes";
+        refusal = larger_than_any_network;
         return false;
     }
     if (!begins_with_archive_signature(bytes)) {
@@ -210,12 +212,13 @@ bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::stri
     return refuse(network);
 }
 
-bool load_network_from_stream(ai::PC& network, std::istream& stream) {
+bool load_network_from_stream(ai::PC& network, std::istream& stream, std::string& refusal) {
     std::vector<char> bytes;
     if (!read_at_most(stream, largest_network_file_bytes, bytes)) {
+        refusal = larger_than_any_network;
         return refuse_unread(network);
     }
-    return load_network_from_bytes(network, std::move(bytes));
+    return load_network_from_bytes(network, std::move(bytes), refusal);
 }
 
 }  // namespace persistence
