@@ -22,8 +22,9 @@ bool saveNetworkFile(ai::operant_network& network) {
   return outcome.saved;
 }
 
-void reportFailedLoad(const std::string& fileName) {
-  reportOnConsole("ERROR: the network could not be loaded from " + fileName + "; a fresh network takes its place");
+void reportFailedLoad(const std::string& fileName, const std::string& failure) {
+  reportOnConsole("ERROR: the network could not be loaded from " + fileName + ": " + failure +
+                  "; a fresh network takes its place");
 }
 
 bool anythingNamed(const std::string& fileName) {

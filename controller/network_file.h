@@ -13,8 +13,8 @@
 bool saveNetworkFile(ai::operant_network& network);
 
 // Reports on the console (or the page) and in the server log that the network could not be loaded
-// from `fileName` and that a fresh network takes its place.
-void reportFailedLoad(const std::string& fileName);
+// from `fileName` for `failure` and that a fresh network takes its place.
+void reportFailedLoad(const std::string& fileName, const std::string& failure);
 
 // False only when nothing at all stands under `fileName`; true for a file, a directory, a link that
 // leads nowhere, and a name that cannot be looked at. A load from such a name failed for another

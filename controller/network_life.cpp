@@ -38,14 +38,14 @@ void setNetworkParameters(ai::operant_network& network) {
 
 }  // namespace
 
-bool MelvarisController_Server_base::createOrLoadNet() {
+bool MelvarisController_Server_base::createOrLoadNet(std::string& loadFailure) {
   newActionDue = true;
   rightTurnTotal = 0.0f;
   rightTurnBonus = false;
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
   if (netObject == nullptr) netObject = new ai::operant_network();
   setNetworkParameters(*netObject);
-  const bool loaded = netObject->load_from_file(nullptr);
+  const bool loaded = netObject->load_from_file(nullptr, loadFailure);
   netObject->reset_cell_histories();
   if (loaded) {
     restoreTargetValue();
@@ -63,13 +63,14 @@ bool MelvarisController_Server_base::createOrLoadNet() {
 // A missing file means only that no network was saved yet.
 void MelvarisController_Server_base::loadNetworkAtStart() {
   bool loaded = false;
+  std::string loadFailure;
   {
     const semaphoreHold network(*net_exist_semaphore);
-    loaded = createOrLoadNet();
+    loaded = createOrLoadNet(loadFailure);
   }
   if (loaded || !anythingNamed(netObject->get_file_name())) return;
   beginDisplayState();
-  enterLoadState(false);
+  enterLoadState(false, loadFailure);
 }
 
 void MelvarisController_Server_base::restoreTargetValue() {

@@ -75,7 +75,8 @@ void MelvarisController_Server_base::ensureNet(bool lockHeld) {
   std::unique_ptr<semaphoreHold> network;
   if (!lockHeld) network = std::make_unique<semaphoreHold>(*net_exist_semaphore);
   const std::lock_guard<myFlexiSemaphore> networkLock(myFlexiSemaphore_instance);
-  if (netObject == nullptr) createOrLoadNet();
+  std::string loadFailure;
+  if (netObject == nullptr) createOrLoadNet(loadFailure);
   forceRedraw = true;
 }
 

@@ -71,8 +71,9 @@ class MelvarisController_Server_base : public Controller_Server {
 
   // Makes the network when there is none and loads its file into it; a missing or unreadable file
   // leaves a fresh network of three inputs, one output and one operant element. True when the file
-  // was loaded. REQUIRES: the caller holds "net_exist_semaphore" when a network exists.
-  bool createOrLoadNet();
+  // was loaded; otherwise `loadFailure` says why. REQUIRES: the caller holds "net_exist_semaphore"
+  // when a network exists.
+  bool createOrLoadNet(std::string& loadFailure);
   // The network of a server object's start: made, and loaded from its file when there is one. A
   // file that is there but cannot be loaded is shown as a failed press of the load button is.
   // REQUIRES: no network exists.
@@ -145,7 +146,7 @@ class MelvarisController_Server_base : public Controller_Server {
   void modePressed(int newLearnMode);
   void beginDisplayState();
   void enterDisplayState(int displayState, bool fileFailed);
-  void enterLoadState(bool loaded);
+  void enterLoadState(bool loaded, const std::string& loadFailure);
   bool displayStateHolds();
   void controlStep();
   void applyPendingCommand(bool& forced, bool& raised);

@@ -70,17 +70,18 @@ void MelvarisController_Server_base::enterDisplayState(int displayState, bool fi
 void MelvarisController_Server_base::loadPressed() {
   beginDisplayState();
   bool loaded = false;
+  std::string loadFailure;
   {
     semaphoreHold network(*net_exist_semaphore);
-    loaded = createOrLoadNet();
+    loaded = createOrLoadNet(loadFailure);
     ensureNet(true);
   }
-  enterLoadState(loaded);
+  enterLoadState(loaded, loadFailure);
 }
 
 // A failed load says why the page shows a fresh network.
-void MelvarisController_Server_base::enterLoadState(bool loaded) {
-  if (!loaded) reportFailedLoad(netObject->get_file_name());
+void MelvarisController_Server_base::enterLoadState(bool loaded, const std::string& loadFailure) {
+  if (!loaded) reportFailedLoad(netObject->get_file_name(), loadFailure);
   enterDisplayState(NET_LOADED, !loaded);
 }
 

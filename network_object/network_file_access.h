@@ -35,9 +35,10 @@ public:
     // when the stream or the archive fails.
     virtual void save_to_stream(PC& network, std::ostream& stream) = 0;
     // Replaces the network's containers by what `stream` holds, through its load slots, checking
-    // the file before the network uses it. Returns false, leaving fresh containers, when the stream
-    // does not hold a whole, undamaged network file. REQUIRES: the caller holds the network lock.
-    virtual bool load_from_stream(PC& network, std::istream& stream) = 0;
+    // the file before the network uses it. Returns false, leaving fresh containers and the reason
+    // in `refusal`, when the stream does not hold a whole, undamaged network file.
+    // REQUIRES: the caller holds the network lock.
+    virtual bool load_from_stream(PC& network, std::istream& stream, std::string& refusal) = 0;
 };
 
 // Makes `access` the network file of every network object; null removes it.

@@ -1,6 +1,7 @@
 // The network object's side of its file: the archive slots, run by the installed network file, and
 // the save and load of a stream and of a file around them.
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -18,19 +19,50 @@
 namespace ai {
 namespace {
 
+const char* const no_network_file = "no network file is installed";
+
 network_file_access& network_file() {
     network_file_access* access = installed_network_file_access();
     if (access == nullptr) {
-        throw std::logic_error("no network file is installed");
+        throw std::logic_error(no_network_file);
     }
     return *access;
 }
 
-// True when `name` is a file with at least one byte; a failing test counts as no file.
-bool file_has_content(const std::string& name) {
+// Replaces `network` by the one `stream` holds, through the installed network file; without one,
+// leaves a fresh network.
+bool load_through_network_file(PC& network, std::istream& stream, std::string& refusal) {
+    network_lock_hold hold;
+    network_file_access* access = installed_network_file_access();
+    if (access != nullptr) {
+        return access->load_from_stream(network, stream, refusal);
+    }
+    network.destroy_containers();
+    network.create_containers();
+    refusal = no_network_file;
+    return false;
+}
+
+// Opens `name` for a load. False, with the reason in `refusal`, when it is no file that can be read
+// or holds nothing.
+bool open_to_load(const std::string& name, std::ifstream& stream, std::string& refusal) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(name, error);
-    return !error && size > 0;
+    if (error) {
+        refusal = error.message();
+        return false;
+    }
+    if (size == 0) {
+        refusal = "the file is empty";
+        return false;
+    }
+    stream.open(name, std::ios::in | std::ios::binary);
+    if (!stream.is_open()) {
+        // The stream's open leaves the system's reason in errno.
+        refusal = std::generic_category().message(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,14 +74,8 @@ void quorin_1_net_ct<Collection>::save_to_stream(std::ostream& stream) {
 
 template <class Collection>
 bool quorin_1_net_ct<Collection>::load_from_stream(std::istream& stream) {
-    network_lock_hold hold;
-    network_file_access* access = installed_network_file_access();
-    if (access != nullptr) {
-        return access->load_from_stream(*this, stream);
-    }
-    this->destroy_containers();
-    this->create_containers();
-    return false;
+    std::string refusal;
+    return load_through_network_file(*this, stream, refusal);
 }
 
 // The archive is made in memory first, so that the file on disk is replaced in one step.
@@ -79,14 +105,18 @@ network_save_outcome quorin_1_net_ct<Collection>::save_to_file(const char* name)
 
 template <class Collection>
 bool quorin_1_net_ct<Collection>::load_from_file(const char* name) {
+    std::string refusal;
+    return load_from_file(name, refusal);
+}
+
+template <class Collection>
+bool quorin_1_net_ct<Collection>::load_from_file(const char* name, std::string& refusal) {
     network_lock_hold hold;
     const std::string file = name != nullptr ? name : get_file_name();
     this->destroy_containers();
-    if (file_has_content(file)) {
-        std::ifstream stream(file, std::ios::in | std::ios::binary);
-        if (stream.is_open() && load_from_stream(stream)) {
-            return true;
-        }
+    std::ifstream stream;
+    if (open_to_load(file, stream, refusal) && load_through_network_file(*this, stream, refusal)) {
+        return true;
     }
     this->create_containers();
     return false;
@@ -127,6 +157,7 @@ template void quorin_1_net_ct<PC>::save_to_stream(std::ostream&);
 template bool quorin_1_net_ct<PC>::load_from_stream(std::istream&);
 template network_save_outcome quorin_1_net_ct<PC>::save_to_file(const char*);
 template bool quorin_1_net_ct<PC>::load_from_file(const char*);
+template bool quorin_1_net_ct<PC>::load_from_file(const char*, std::string&);
 template bool quorin_1_with_echolines_ct<PC>::load_from_file_and_reset(const char*, bool);
 template void operant_network::save_cells(boost::archive::binary_oarchive&, unsigned);
 template void operant_network::load_cells(boost::archive::binary_iarchive&, unsigned);

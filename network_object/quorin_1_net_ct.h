@@ -51,6 +51,9 @@ public:
     // name when null). Returns false, leaving a fresh, empty network, when the file is missing,
     // empty, unreadable or damaged.
     bool load_from_file(const char* name);
+    // The same, with the reason for a failure in `refusal` (empty when the file loads): the
+    // system's text when the file cannot be read, else why its content was refused.
+    bool load_from_file(const char* name, std::string& refusal);
 };
 
 }  // namespace ai

@@ -22,8 +22,8 @@ public:
         persistence::load_cell_links(ar, version);
     }
     void save_to_stream(ai::PC& network, std::ostream& stream) override { save_network_to_stream(network, stream); }
-    bool load_from_stream(ai::PC& network, std::istream& stream) override {
-        return load_network_from_stream(network, stream);
+    bool load_from_stream(ai::PC& network, std::istream& stream, std::string& refusal) override {
+        return load_network_from_stream(network, stream, refusal);
     }
 };
 

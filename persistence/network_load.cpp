@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <istream>
 #include <string>
 #include <utility>
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/binary_iarchive.hpp>
 
 #include "network/pipelines_collection.h"
@@ -80,11 +82,13 @@ void read_both_passes(ai::PC& network, byte_source& source) {
     load_session::require(source.bytes_left() == 0, "bytes follow the end of the archive");
 }
 
+const char* const larger_than_any_network = "the file is larger than any network this program makes";
+
 // False, with the reason in `refusal`, when `bytes` cannot be a network file of this program
 // whatever the archive would find in them.
 bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal) {
     if (bytes.size() > largest_network_file_bytes) {
-        refusal = "the file is larger than any network this program makes";
+        refusal = larger_than_any_network;
         return false;
     }
     if (!begins_with_archive_signature(bytes)) {
@@ -92,6 +96,16 @@ bool may_be_a_network_file(const std::vector<char>& bytes, std::string& refusal)
         return false;
     }
     return true;
+}
+
+// Why a load that `failure` ended refuses its file. The archive reports every read past the last
+// byte as a failure of its stream; over bytes in memory it can only mean that they ran out.
+std::string refusal_for(const std::exception& failure) {
+    const auto* archive_failure = dynamic_cast<const boost::archive::archive_exception*>(&failure);
+    if (archive_failure != nullptr && archive_failure->code == boost::archive::archive_exception::input_stream_error) {
+        return "the file ends before its network does";
+    }
+    return failure.what();
 }
 
 // Reads the network that `bytes` hold into the four container pointers. Returns false, with the
@@ -110,7 +124,7 @@ bool read_network(ai::PC& network, std::vector<char> bytes, std::string& refusal
     } catch (const std::exception& failure) {
         forget_containers();
         session.release_created();
-        refusal = failure.what();
+        refusal = refusal_for(failure);
         return false;
     }
 }
@@ -198,12 +212,13 @@ bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::stri
     return refuse(network);
 }
 
-bool load_network_from_stream(ai::PC& network, std::istream& stream) {
+bool load_network_from_stream(ai::PC& network, std::istream& stream, std::string& refusal) {
     std::vector<char> bytes;
     if (!read_at_most(stream, largest_network_file_bytes, bytes)) {
+        refusal = larger_than_any_network;
         return refuse_unread(network);
     }
-    return load_network_from_bytes(network, std::move(bytes));
+    return load_network_from_bytes(network, std::move(bytes), refusal);
 }
 
 }  // namespace persistence

@@ -32,13 +32,14 @@ constexpr std::size_t largest_network_file_bytes = std::size_t{32} << 20;
 // after the archive are refused too.
 bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes);
 
-// The same; when the bytes are refused, `refusal` says why (the rule of the file they break, or the
-// archive library's own report), else it is empty.
+// The same; when the bytes are refused, `refusal` says why (the rule of the file they break, that
+// they end before their network does, or the archive library's own report), else it is empty.
 bool load_network_from_bytes(ai::PC& network, std::vector<char> bytes, std::string& refusal);
 
-// The same for everything that `stream` holds from its position on. A stream that holds more than
+// The same for everything that `stream` holds from its position on, with the reason for a refusal
+// in `refusal` (empty when the stream loads). A stream that holds more than
 // largest_network_file_bytes is refused without reading it when it can tell its length, else once
 // it has handed over one byte more.
-bool load_network_from_stream(ai::PC& network, std::istream& stream);
+bool load_network_from_stream(ai::PC& network, std::istream& stream, std::string& refusal);
 
 }  // namespace persistence

@@ -67,7 +67,7 @@ TEST_F(saveButton, ALoadIsShownAsFailedWhenNoFileCouldBeLoadedAndAsLoadedAfterAS
   EXPECT_EQ(server->state, NET_LOADED);
   EXPECT_TRUE(server->displayFileFailed);
   EXPECT_EQ(console, std::string("ERROR: the network could not be loaded from ") + networkFile +
-                         "; a fresh network takes its place\n");
+                         ": No such file or directory; a fresh network takes its place\n");
 
   pressFor1Step(saveButtonName);
   EXPECT_FALSE(server->displayFileFailed);
@@ -105,27 +105,47 @@ TEST_F(saveButton, ADisplayStateBegunDuringAnotherEndsInTheStateFromBeforeBoth) 
   EXPECT_EQ(server->savedState, stateBeforeBoth);
 }
 
-// What stands under the network file's name when a server object starts.
-struct startFile {
+// What a saved network file is turned into, and the reason its load gives; null where the load is
+// not reported.
+struct unloadableFile {
   const char* name;
   void (*make)(const std::filesystem::path& file);
-  bool shownAsFailed;
+  const char* reason;
 };
 
-const startFile startFiles[] = {
-    {"a directory", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }, true},
-    {"a damaged file", [](const std::filesystem::path& file) { std::ofstream(file) << "no network at all"; }, true},
-    {"nothing: no network was saved yet", [](const std::filesystem::path&) {}, false},
+const unloadableFile unloadableFiles[] = {
+    {"a directory",
+     [](const std::filesystem::path& file) {
+       std::filesystem::remove(file);
+       std::filesystem::create_directory(file);
+     },
+     "Is a directory"},
+    {"a file cut to 1,000 bytes", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 1000); },
+     "the file ends before its network does"},
+    {"a damaged file", [](const std::filesystem::path& file) { std::ofstream(file) << "no network at all"; },
+     "the file does not begin with the archive's signature"},
+    {"nothing: no network was saved yet", [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+     nullptr},
 };
+
+std::string failedLoadMessage(const char* reason) {
+  return std::string("ERROR: the network could not be loaded from ") + networkFile + ": " + reason +
+         "; a fresh network takes its place";
+}
+
+// The server's network saved, then made into `file`.
+void makeUnloadable(const unloadableFile& file, const std::filesystem::path& path) {
+  std::filesystem::remove_all(path);
+  ASSERT_TRUE(netObject->save_to_file(nullptr).saved);
+  file.make(path);
+}
 
 // A server object starts at the server's start and at each new run of the simulator.
-TEST_F(saveButton, ANetworkFileThatCannotBeLoadedWhenAServerObjectStartsIsShownAsAFailedLoad) {
-  const std::string failure = std::string("ERROR: the network could not be loaded from ") + networkFile +
-                              "; a fresh network takes its place";
-  for (const startFile& file : startFiles) {
+TEST_F(saveButton, ANetworkFileThatCannotBeLoadedWhenAServerObjectStartsIsShownAsAFailedLoadWithItsReason) {
+  for (const unloadableFile& file : unloadableFiles) {
     SCOPED_TRACE(file.name);
-    std::filesystem::remove_all(directory / networkFile);
-    file.make(directory / networkFile);
+    ASSERT_NO_FATAL_FAILURE(makeUnloadable(file, directory / networkFile));
+    const bool shownAsFailed = file.reason != nullptr;
     delete server;
     server = new MelvarisController_Server();
     server->useSimulator(simulator);
@@ -140,10 +160,28 @@ TEST_F(saveButton, ANetworkFileThatCannotBeLoadedWhenAServerObjectStartsIsShownA
     const bool shownInTheFirstStep = server->state == NET_LOADED;
     setPageOwnsTerminal(false);
 
-    EXPECT_EQ(failedLoadShown, file.shownAsFailed);
-    EXPECT_EQ(shown, file.shownAsFailed ? failure : "");
-    EXPECT_EQ(shownInTheFirstStep, file.shownAsFailed);
+    EXPECT_EQ(failedLoadShown, shownAsFailed);
+    EXPECT_EQ(shown, shownAsFailed ? failedLoadMessage(file.reason) : "");
+    EXPECT_EQ(shownInTheFirstStep, shownAsFailed);
     EXPECT_EQ(stateAfterTheDisplay, WAIT_FOR_START);
+  }
+}
+
+TEST_F(saveButton, ALoadButtonPressOnANetworkFileThatCannotBeLoadedShowsItsReason) {
+  step();
+  for (const unloadableFile& file : unloadableFiles) {
+    if (file.reason == nullptr) continue;
+    SCOPED_TRACE(file.name);
+    ASSERT_NO_FATAL_FAILURE(makeUnloadable(file, directory / networkFile));
+    setPageOwnsTerminal(true);
+    clearPageMessage();
+    pressFor1Step(loadButtonName);
+    const std::string shown = pageMessage();
+    setPageOwnsTerminal(false);
+    step();
+
+    EXPECT_EQ(shown, failedLoadMessage(file.reason));
+    EXPECT_TRUE(server->displayFileFailed);
   }
 }
 

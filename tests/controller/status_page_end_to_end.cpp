@@ -178,6 +178,8 @@ class statusPageEndToEnd : public ::testing::Test {
     setsockopt(simulator.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &replyPatience, sizeof replyPatience);
   }
 
+  void expectFailedLoadShown(const std::string& reason);
+
   bool waitForHeader(const std::string& stepText) {
     return terminal->waitForScreen([&](const auto& screen) { return headerShows(screen, stepText); }, screenPatience);
   }
@@ -322,19 +324,42 @@ TEST_F(statusPageEndToEnd, AFailedSaveShowsSaveFailedAndItsMessageUntilTheNextDi
   EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
 }
 
-// The network file's name is taken by a directory when the server starts, so its load fails.
-TEST_F(statusPageEndToEnd, ANetworkFileThatCannotBeLoadedAtTheStartShowsLoadFailedAndItsMessage) {
-  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFileName));
-  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
-  ASSERT_NO_FATAL_FAILURE(runSteps(2));
-  const std::string message = std::string("ERROR: the network could not be loaded from ") + networkFileName;
+// The page shows "LOAD FAILED" and the message of a failed load that gives `reason`, and
+// "server.log" keeps the message.
+void statusPageEndToEnd::expectFailedLoadShown(const std::string& reason) {
+  const std::string message = std::string("ERROR: the network could not be loaded from ") + networkFileName + ": " +
+                              reason + "; a fresh network takes its place";
   EXPECT_TRUE(terminal->waitForScreen(
       [&](const auto& screen) {
         return displayStateField(screen) == "LOAD FAILED" && messageShown(screen, message) &&
                lineStartsWith(screen, topRowLabelLine, "R 0");
       },
-      screenPatience));
-  EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos);
+      screenPatience))
+      << message;
+  EXPECT_NE(contentOf(directory / "server.log").find(message), std::string::npos) << message;
+}
+
+// The network file's name is taken by a directory when the server starts, so its load fails.
+TEST_F(statusPageEndToEnd, ANetworkFileThatCannotBeLoadedAtTheStartShowsLoadFailedAndItsMessageWithTheReason) {
+  ASSERT_TRUE(std::filesystem::create_directory(directory / networkFileName));
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  expectFailedLoadShown("Is a directory");
+}
+
+// The saved network file is cut short before the simulator's next run, whose load refuses it.
+TEST_F(statusPageEndToEnd, ANetworkFileCutShortShowsLoadFailedAndItsMessageWithTheReasonAtANewRun) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  simulator.pressed[saveButtonName] = true;
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  simulator.pressed[saveButtonName] = false;
+  constexpr std::uintmax_t cutLength = 1000;
+  ASSERT_GT(std::filesystem::file_size(directory / networkFileName), cutLength);
+  std::filesystem::resize_file(directory / networkFileName, cutLength);
+  ASSERT_NO_FATAL_FAILURE(startNewRun());
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  expectFailedLoadShown("the file ends before its network does");
 }
 
 // Nothing a new run or a stop waits for waits on the terminal: the page gives up a terminal that

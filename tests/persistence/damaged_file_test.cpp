@@ -204,8 +204,18 @@ std::function<void(bytes_t&)> append_bytes(std::size_t count, char byte) {
     return [count, byte](bytes_t& bytes) { bytes.resize(bytes.size() + count, byte); };
 }
 
+// The archive's header opens with the signature's length, then its letters.
+void claim_a_signature_longer_than_any_file(bytes_t& bytes) { write_at(bytes, 0, std::size_t{1} << 62); }
+
+bytes_t signature_letters() { return bytes_t(archive_signature, archive_signature + sizeof(archive_signature) - 1); }
+
+void change_a_letter_of_the_signature(bytes_t& bytes) { bytes[find(bytes, signature_letters())] = 'S'; }
+
+// Zeros after the archive up to one byte more than a load reads at all.
+void pad_past_the_largest_network_file(bytes_t& bytes) { bytes.resize(persistence::largest_network_file_bytes + 1); }
+
 void claim_a_newer_archive_version(bytes_t& bytes) {
-    const bytes_t signature(archive_signature, archive_signature + sizeof(archive_signature) - 1);
+    const bytes_t signature = signature_letters();
     const std::size_t version = find(bytes, signature) + signature.size();
     write_at(bytes, version, std::uint16_t{0x7fff});
 }
@@ -217,15 +227,22 @@ struct damaged_bytes_case {
     const char* refusal = nullptr;
 };
 
+const char* const no_signature = "the file does not begin with the archive's signature";
+const char* const cut_short = "the file ends before its network does";
+
 const damaged_bytes_case damaged_bytes_cases[] = {
-    {"an_empty_file", make_empty},
-    {"random_bytes", make_random},
-    {"truncated_inside_the_header", truncate_at_fraction(0.0005)},
-    {"truncated_at_a_quarter", truncate_at_fraction(0.25)},
-    {"truncated_at_the_middle", truncate_at_fraction(0.5)},
-    {"truncated_at_three_quarters", truncate_at_fraction(0.75)},
-    {"truncated_inside_a_second_pass_link", truncate_inside_a_second_pass_link},
-    {"truncated_before_the_last_byte", truncate_before_last_byte},
+    {"an_empty_file", make_empty, no_signature},
+    {"random_bytes", make_random, no_signature},
+    {"a_signature_longer_than_any_file", claim_a_signature_longer_than_any_file, no_signature},
+    {"a_signature_with_a_letter_changed", change_a_letter_of_the_signature, no_signature},
+    {"one_byte_larger_than_a_load_reads", pad_past_the_largest_network_file,
+     "the file is larger than any network this program makes"},
+    {"truncated_inside_the_header", truncate_at_fraction(0.0005), no_signature},
+    {"truncated_at_a_quarter", truncate_at_fraction(0.25), cut_short},
+    {"truncated_at_the_middle", truncate_at_fraction(0.5), cut_short},
+    {"truncated_at_three_quarters", truncate_at_fraction(0.75), cut_short},
+    {"truncated_inside_a_second_pass_link", truncate_inside_a_second_pass_link, cut_short},
+    {"truncated_before_the_last_byte", truncate_before_last_byte, cut_short},
     {"a_segment_count_one_above_capacity", set_first_segment_count(ai::operant_input_energy_level_struct::value_list::capacity + 1)},
     {"a_segment_count_far_above_capacity", set_first_segment_count(0x7fffffff)},
     {"a_negative_segment_count", set_first_segment_count(-1)},

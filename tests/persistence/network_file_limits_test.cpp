@@ -66,16 +66,21 @@ TEST_F(network_file_limits, the_largest_network_saves_to_far_less_than_a_load_re
     EXPECT_LE(persistence_test::saved_bytes(net).size() * size_limit_margin, persistence::largest_network_file_bytes);
 }
 
-// A file of zero bytes of `length`, which takes no room on the disk.
+const char* const larger_than_any_network = "the file is larger than any network this program makes";
+
+// A file of zero bytes of `length`, which takes no room on the disk, and why it is refused.
 struct zero_file_case {
     const char* name;
     std::uintmax_t length;
     bool read;
+    const char* refusal;
 };
 
 const zero_file_case zero_files[] = {
-    {"one_byte_above_the_limit_is_refused_unread", persistence::largest_network_file_bytes + 1, false},
-    {"at_the_limit_is_read", persistence::largest_network_file_bytes, true},
+    {"one_byte_above_the_limit_is_refused_unread", persistence::largest_network_file_bytes + 1, false,
+     larger_than_any_network},
+    {"at_the_limit_is_read", persistence::largest_network_file_bytes, true,
+     "the file does not begin with the archive's signature"},
 };
 
 class zero_file : public network_file_limits, public testing::WithParamInterface<zero_file_case> {};
@@ -86,9 +91,11 @@ TEST_P(zero_file, leaves_a_fresh_network) {
     std::ofstream{file};
     std::filesystem::resize_file(file, GetParam().length);
     std::ifstream stream(file, std::ios::binary);
+    std::string refusal;
 
-    EXPECT_FALSE(persistence::load_network_from_stream(net, stream));
+    EXPECT_FALSE(persistence::load_network_from_stream(net, stream, refusal));
 
+    EXPECT_EQ(refusal, GetParam().refusal);
     expect_fresh_network();
     EXPECT_EQ(stream.eof(), GetParam().read);
     if (!GetParam().read) {
@@ -102,9 +109,11 @@ INSTANTIATE_TEST_SUITE_P(network_file_limits, zero_file, testing::ValuesIn(zero_
 TEST_F(network_file_limits, a_stream_without_end_is_refused_once_past_the_limit) {
     std::ifstream endless("/dev/zero", std::ios::binary);
     ASSERT_TRUE(endless.is_open());
+    std::string refusal;
 
-    EXPECT_FALSE(persistence::load_network_from_stream(net, endless));
+    EXPECT_FALSE(persistence::load_network_from_stream(net, endless, refusal));
 
+    EXPECT_EQ(refusal, larger_than_any_network);
     expect_fresh_network();
     EXPECT_TRUE(endless.good());
 }

@@ -9,6 +9,7 @@
 
 #include "learned_network.h"
 #include "memory/allocation_mode.h"
+#include "persistence/network_stream.h"
 #include "platform/last_error.h"
 #include "scratch_directory.h"
 #include "tests/memory/pool_block_probe.h"
@@ -107,16 +108,46 @@ TEST_F(network_file_test, association_references_are_read_into_pool_blocks_and_l
     EXPECT_EQ(mode.use_pool + mode.keep_pool + mode.pool_block_bits + mode.load_pool_bits, 0);
 }
 
-TEST_F(network_file_test, a_missing_or_empty_file_leaves_a_fresh_network) {
-    EXPECT_FALSE(net.load_from_file(directory.file("missing.dat").c_str()));
-    EXPECT_EQ(containers::input_count(), 0);
+// What stands under the name of a saved network's file when it is loaded, and the reason the load
+// gives for leaving a fresh network: the system's text, or why the file's content was refused.
+struct unloadable_file_case {
+    const char* name;
+    void (*make)(const std::string& file);
+    const char* refusal;
+};
 
-    persistence_test::fill_learned_network();
-    persistence_test::write_file(file, {});
-    EXPECT_FALSE(net.load_from_file(file.c_str()));
+const unloadable_file_case unloadable_files[] = {
+    {"nothing", [](const std::string& file) { std::filesystem::remove(file); }, "No such file or directory"},
+    {"a_directory",
+     [](const std::string& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+     },
+     "Is a directory"},
+    {"an_empty_file", [](const std::string& file) { std::filesystem::resize_file(file, 0); }, "the file is empty"},
+    {"the_file_cut_to_1000_bytes", [](const std::string& file) { std::filesystem::resize_file(file, 1000); },
+     "the file ends before its network does"},
+    {"the_file_with_zeros_after_it_past_the_size_a_load_reads",
+     [](const std::string& file) { std::filesystem::resize_file(file, persistence::largest_network_file_bytes + 1); },
+     "the file is larger than any network this program makes"},
+};
+
+class unloadable_file : public network_file_test, public testing::WithParamInterface<unloadable_file_case> {};
+
+TEST_P(unloadable_file, leaves_a_fresh_network_and_says_why) {
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+    GetParam().make(file);
+    std::string refusal;
+
+    EXPECT_FALSE(net.load_from_file(file.c_str(), refusal));
+
+    EXPECT_EQ(refusal, GetParam().refusal);
     EXPECT_EQ(containers::input_count(), 0);
     EXPECT_NE(containers::discriminant_cells, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(network_file, unloadable_file, testing::ValuesIn(unloadable_files),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(network_file_test, a_save_that_cannot_write_reports_and_keeps_the_old_file) {
     ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
