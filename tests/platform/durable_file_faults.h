@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +29,8 @@ namespace platform_test {
 // clean-up looks at as a possible leftover is "leftover".
 namespace step {
 constexpr const char* listDirectory = "list directory";
+// A read of the directory that would give a name of the form of the target's temporary names.
+constexpr const char* readEntry = "read entry";
 constexpr const char* closeListing = "close listing";
 constexpr const char* openLeftover = "open leftover";
 constexpr const char* leftoverStatus = "leftover status";
@@ -60,7 +63,7 @@ class durableStepsRecorded {
   durableStepsRecorded()
       : previous(platform::replace_durable_file_calls({open, lock, setMode, write, flush, close, rename, remove,
                                                        fileStatus, pathStatus, duplicate, setAttribute, getAttribute,
-                                                       removeAttribute, openListing, ::readdir, closeListing})) {
+                                                       removeAttribute, openListing, nextEntry, closeListing})) {
     active() = this;
   }
   ~durableStepsRecorded() {
@@ -73,7 +76,8 @@ class durableStepsRecorded {
   // The next `times` runs of the step named `name` fail with `error`; a failing close still closes.
   void fail(const char* name, int error, int times = 1) { failures[name] = {error, times}; }
 
-  // The steps in the order they ran, failed ones included (the listing's reads are not steps).
+  // The steps in the order they ran, failed ones included (of the listing's reads, only those that
+  // would give a name like a temporary file's are steps).
   std::vector<std::string> steps;
   // Every name under which the temporary file was to be created.
   std::vector<std::string> temporaries;
@@ -197,6 +201,11 @@ class durableStepsRecorded {
   static DIR* openListing(const char* directory) {
     if (failsNow(step::listDirectory)) return nullptr;
     return ::opendir(directory);
+  }
+  static dirent* nextEntry(DIR* listing) {
+    dirent* entry = ::readdir(listing);
+    if (entry != nullptr && std::strstr(entry->d_name, ".tmp-") != nullptr && failsNow(step::readEntry)) return nullptr;
+    return entry;
   }
   static int closeListing(DIR* listing) {
     failsNow(step::closeListing);

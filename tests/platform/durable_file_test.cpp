@@ -341,6 +341,18 @@ TEST_F(durableFile, AReplaceRemovesTheLeftoversOfEndedSavesAndNothingElse) {
          markAs(path, "network.dat.tmp-Ab3dE9");
        },
        false},
+      {"a file whose mark is empty stays", "network.dat.tmp-Empty0",
+       [](const std::string& path) {
+         writeFile(path, "a user's file");
+         markAs(path, "");
+       },
+       false},
+      {"a file whose mark names only the start of its name stays", "network.dat.tmp-Start0",
+       [](const std::string& path) {
+         writeFile(path, "a user's file");
+         markAs(path, "network.dat.tmp-Sta");
+       },
+       false},
       {"a marked file with more after the six letters stays", "network.dat.tmp-Ab3dE9.bak", marked, false},
       {"a FIFO stays", ofAnotherType[0],
        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
@@ -398,6 +410,7 @@ void PrintTo(const failingClearingCase& row, std::ostream* out) { *out << row.na
 
 const failingClearingCase failingClearingCases[] = {
     {"ADirectoryThatCannotBeListedIsListedAtTheNextReplace", step::listDirectory, EMFILE, false},
+    {"ADirectoryWhoseReadFailsPartWayIsReadAgainAtTheNextReplace", step::readEntry, EIO, false},
     {"AFileThatCannotBeOpenedStays", step::openLeftover, EACCES, true},
     {"AFileWhoseStatusCannotBeReadStays", step::leftoverStatus, EIO, true},
     {"AFileWhoseMarkCannotBeReadStays", step::readMark, EIO, true},
