@@ -2,20 +2,26 @@
 // Stands in for replacing a file in place: the new content is written to a temporary file beside
 // the target, flushed to disk, renamed over the target, and the directory flushed, so that the
 // target holds either its old content or the whole new content, never a part, whatever fails and
-// whenever the system stops. The temporary file is always newly made under a name that nothing
-// held, `path` + ".tmp-" and six random letters or digits: no planted link is followed and no
-// other saver shares it. It is never open to more than the file it replaces: it is made with that
-// file's owner bits alone and given the rest only then.
+// whenever the system stops. The temporary file is always new, under a name that nothing held,
+// `path` + ".tmp-" and six random letters or digits: no planted link is followed and no other saver
+// shares it. Its permission bits never exceed those of the file it replaces: it is made with that
+// file's owner bits alone, and before it is written it gets that file's group and then the rest of
+// its bits. A group the system does not let the process give leaves the file in the group it was
+// made in, with the replaced file's bits all the same.
 //
 // A save holds a lock on its temporary file until the file is renamed or removed, and marks it with
 // an extended attribute that holds the file's own name; the system drops the lock when the saving
-// process ends, however it ends. A file is taken for the leftover of an ended save only when it is
-// a regular file under a temporary name of `path`, carries that mark naming it, and is not locked:
-// a file that no save made is never removed. Where the file system keeps no extended attributes, or
-// the lock cannot be taken at all, the save goes on unmarked, and its file stays should it end
-// before its rename. The directory is read for leftovers at the first replace of `path` in a
-// process and after a replace of it that failed, not at every replace, so that a replace costs the
-// same however many files share the directory.
+// process ends, however it ends. The file is made without a name, locked and marked, and only then
+// named, so that it carries its mark from the moment it has a name. A file is taken for the
+// leftover of an ended save only when it is a regular file under a temporary name of `path`,
+// carries that mark naming it, and is not locked: a file that no save made is never removed. Where
+// the file system makes no file without a name (or /proc, through which it is named, is missing),
+// the file is made under its name and locked and marked after, and a save that ends in between
+// leaves an unmarked file. Where the file system keeps no extended attributes, or the lock cannot be
+// taken at all, the save goes on unmarked, and its file stays should it end before its rename. The
+// directory is read for leftovers at the first replace of `path` in a process and after a replace
+// of it that failed, not at every replace, so that a replace costs the same however many files
+// share the directory.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -38,21 +44,26 @@ enum class replace_outcome {
 // The extended attribute that marks a save's temporary file; its value is the file's own name.
 extern const char unfinished_save_mark[];
 
-// Makes `path` hold exactly the `size` bytes at `bytes`, with the permission bits of the file it
-// replaces (a new file gets 0666 less the umask, and one whose bits cannot be read its owner's
-// read and write alone). At the first replace of `path` in this process, and at the first after one
-// that did not end `replaced`, it first removes the leftovers of ended saves; one that cannot be
-// removed stays, and no failure of that clean-up fails the replace. Every outcome but `replaced`
-// leaves its cause in last_error().
+// Makes `path` hold exactly the `size` bytes at `bytes`, with the permission bits and, where the
+// system allows it, the group of the file it replaces (a new file gets 0666 less the umask, and one
+// whose bits cannot be read its owner's read and write alone). At the first replace of `path` in
+// this process, and at the first after one that did not end `replaced`, it first removes the
+// leftovers of ended saves; one that cannot be removed stays, and no failure of that clean-up fails
+// the replace. Every outcome but `replaced` leaves its cause in last_error().
 replace_outcome replace_file_durably(const std::string& path, const char* bytes, std::size_t size);
 
 // The system calls under replace_file_durably, in the system's own terms: a descriptor, a count or
 // 0 on success, -1 (or null) with errno set on failure. Replaceable, so that a test can see the
 // order of the steps and make any one of them fail.
 struct durable_file_calls {
+    // With O_TMPFILE in `flags`, `path` is a directory, and the file made in it has no name.
     int (*open)(const char* path, int flags, unsigned mode);
+    // Gives the open file that has no name the name `path`, where nothing, not even a link, has it.
+    int (*name)(int file, const char* path);
     // Takes a file's lock without waiting.
     int (*lock)(int file);
+    // Gives the open file the group `group`; its owner stays.
+    int (*change_group)(int file, unsigned group);
     int (*set_mode)(int file, unsigned mode);
     long (*write)(int file, const char* bytes, std::size_t size);
     int (*flush)(int file);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +29,8 @@ namespace platform_test {
 // clean-up looks at as a possible leftover is "leftover".
 namespace step {
 constexpr const char* listDirectory = "list directory";
+// A read of the directory that would give a name of the form of the target's temporary names.
+constexpr const char* readEntry = "read entry";
 constexpr const char* closeListing = "close listing";
 constexpr const char* openLeftover = "open leftover";
 constexpr const char* leftoverStatus = "leftover status";
@@ -37,11 +40,16 @@ constexpr const char* leftoverNameStatus = "leftover name status";
 constexpr const char* removeLeftover = "remove leftover";
 constexpr const char* closeLeftover = "close leftover";
 constexpr const char* targetStatus = "target status";
+// The save's file made without a name, and its naming.
+constexpr const char* createUnnamed = "create unnamed";
+constexpr const char* name = "name";
+// The save's file made under its name.
 constexpr const char* create = "create";
 constexpr const char* lock = "lock";
 constexpr const char* fileStatus = "file status";
 constexpr const char* nameStatus = "name status";
 constexpr const char* mark = "mark";
+constexpr const char* changeGroup = "change group";
 constexpr const char* setMode = "set mode";
 constexpr const char* duplicate = "duplicate";
 constexpr const char* write = "write";
@@ -58,9 +66,10 @@ constexpr const char* closeDirectory = "close directory";
 class durableStepsRecorded {
  public:
   durableStepsRecorded()
-      : previous(platform::replace_durable_file_calls({open, lock, setMode, write, flush, close, rename, remove,
-                                                       fileStatus, pathStatus, duplicate, setAttribute, getAttribute,
-                                                       removeAttribute, openListing, ::readdir, closeListing})) {
+      : previous(platform::replace_durable_file_calls({open, name, lock, changeGroup, setMode, write, flush, close,
+                                                       rename, remove, fileStatus, pathStatus, duplicate, setAttribute,
+                                                       getAttribute, removeAttribute, openListing, nextEntry,
+                                                       closeListing})) {
     active() = this;
   }
   ~durableStepsRecorded() {
@@ -70,19 +79,23 @@ class durableStepsRecorded {
   durableStepsRecorded(const durableStepsRecorded&) = delete;
   durableStepsRecorded& operator=(const durableStepsRecorded&) = delete;
 
+  // For `times` in fail(): every run of the step fails.
+  static constexpr int always = -1;
+
   // The next `times` runs of the step named `name` fail with `error`; a failing close still closes.
   void fail(const char* name, int error, int times = 1) { failures[name] = {error, times}; }
 
-  // The steps in the order they ran, failed ones included (the listing's reads are not steps).
+  // The steps in the order they ran, failed ones included (of the listing's reads, only those that
+  // would give a name like a temporary file's are steps).
   std::vector<std::string> steps;
-  // Every name under which the temporary file was to be created.
+  // Every name under which the temporary file was to be created or named.
   std::vector<std::string> temporaries;
-  // The mode each of them was to be created with.
+  // The mode each temporary file was to be created with, with or without a name.
   std::vector<unsigned> createdModes;
   // Every name the clean-up opened as a possible leftover.
   std::vector<std::string> leftoversOpened;
   // Runs with the step's name just before each step (after the temporary file's name is written
-  // down, for a try to create it).
+  // down, for a try to create or name it).
   std::function<void(const std::string&)> beforeStep;
 
  private:
@@ -103,7 +116,7 @@ class durableStepsRecorded {
     self.steps.push_back(name);
     const auto planned = self.failures.find(name);
     if (planned == self.failures.end() || planned->second.left == 0) return false;
-    --planned->second.left;
+    if (planned->second.left != always) --planned->second.left;
     errno = planned->second.error;
     return true;
   }
@@ -115,25 +128,39 @@ class durableStepsRecorded {
     return std::find(opened.begin(), opened.end(), path) != opened.end();
   }
 
+  static const char* openStep(int flags) {
+    // O_TMPFILE carries O_DIRECTORY's bit.
+    if ((flags & O_TMPFILE) == O_TMPFILE) return step::createUnnamed;
+    if ((flags & O_DIRECTORY) != 0) return step::openDirectory;
+    if ((flags & O_CREAT) != 0) return step::create;
+    return step::openLeftover;
+  }
+
   static int open(const char* path, int flags, unsigned mode) {
     durableStepsRecorded& self = *active();
-    const bool directory = (flags & O_DIRECTORY) != 0;
-    const bool creates = (flags & O_CREAT) != 0;
-    if (creates) {
-      self.temporaries.push_back(path);
-      self.createdModes.push_back(mode);
-    } else if (!directory) {
-      self.leftoversOpened.push_back(path);
-    }
-    if (failsNow(directory ? step::openDirectory : creates ? step::create : step::openLeftover)) return -1;
+    const std::string kind = openStep(flags);
+    if (kind == step::create) self.temporaries.push_back(path);
+    if (kind == step::create || kind == step::createUnnamed) self.createdModes.push_back(mode);
+    if (kind == step::openLeftover) self.leftoversOpened.push_back(path);
+    if (failsNow(kind.c_str())) return -1;
     const int file = ::open(path, flags, static_cast<mode_t>(mode));
-    if (file >= 0 && directory) self.directories.insert(file);
-    if (file >= 0 && !directory && !creates) self.leftoverFiles.insert(file);
+    if (file >= 0 && kind == step::openDirectory) self.directories.insert(file);
+    if (file >= 0 && kind == step::openLeftover) self.leftoverFiles.insert(file);
     return file;
+  }
+  static int name(int file, const char* path) {
+    active()->temporaries.push_back(path);
+    if (failsNow(step::name)) return -1;
+    const std::string openFile = "/proc/self/fd/" + std::to_string(file);
+    return ::linkat(AT_FDCWD, openFile.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
   }
   static int lock(int file) {
     if (failsNow(isLeftover(file) ? step::lockLeftover : step::lock)) return -1;
     return ::flock(file, LOCK_EX | LOCK_NB);
+  }
+  static int changeGroup(int file, unsigned group) {
+    if (failsNow(step::changeGroup)) return -1;
+    return ::fchown(file, static_cast<uid_t>(-1), static_cast<gid_t>(group));
   }
   static int setMode(int file, unsigned mode) {
     if (failsNow(step::setMode)) return -1;
@@ -197,6 +224,11 @@ class durableStepsRecorded {
   static DIR* openListing(const char* directory) {
     if (failsNow(step::listDirectory)) return nullptr;
     return ::opendir(directory);
+  }
+  static dirent* nextEntry(DIR* listing) {
+    dirent* entry = ::readdir(listing);
+    if (entry != nullptr && std::strstr(entry->d_name, ".tmp-") != nullptr && failsNow(step::readEntry)) return nullptr;
+    return entry;
   }
   static int closeListing(DIR* listing) {
     failsNow(step::closeListing);

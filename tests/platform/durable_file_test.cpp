@@ -85,23 +85,36 @@ class durableFile : public testing::Test {
   }
 };
 
-const std::vector<std::string> stepsUntilMarked = {step::listDirectory, step::closeListing, step::targetStatus,
-                                                   step::create,        step::lock,         step::fileStatus,
-                                                   step::nameStatus,    step::mark};
-
 std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::vector<std::string>& after) {
   steps.insert(steps.end(), after.begin(), after.end());
   return steps;
 }
 
+const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus};
+
+const std::vector<std::string> stepsUntilNamed =
+    stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::name});
+
+// Where no file can be made without a name.
+const std::vector<std::string> stepsUntilMarkedUnderItsName =
+    stepsThen(stepsBeforeCreating,
+              {step::createUnnamed, step::create, step::lock, step::fileStatus, step::nameStatus, step::mark});
+
+const std::vector<std::string> stepsFromTheGroupToTheRename = {step::changeGroup, step::setMode,  step::duplicate,
+                                                               step::write,       step::flushFile, step::closeFile,
+                                                               step::rename};
+
 const std::vector<std::string> stepsUntilWritten =
-    stepsThen(stepsUntilMarked, {step::setMode, step::duplicate, step::write});
+    stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode, step::duplicate, step::write});
 
 const std::vector<std::string> stepsUntilRenamed =
     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::rename});
 
 const std::vector<std::string> stepsAfterTheRename = {step::unmark, step::closeFile, step::openDirectory,
                                                       step::flushDirectory, step::closeDirectory};
+
+const std::vector<std::string> stepsAfterTheRenameUnmarked = {step::closeFile, step::openDirectory,
+                                                              step::flushDirectory, step::closeDirectory};
 
 // The mark on the file at `path`, or "" with errno set when it has none.
 std::string markOf(const std::string& path) {
@@ -178,7 +191,7 @@ TEST_F(durableFile, AReplacedFileKeepsItsPermissionBitsAndANewOneGetsThoseOfAnyN
 
 // Under the usual umask, whoever may not read the replaced file may not open its successor either,
 // not even while it is written: the new file is made with the owner's bits alone and given the
-// others' only after.
+// others' only after, whether it is made without a name or under one.
 TEST_F(durableFile, TheNewFileIsNeverOpenToMoreThanTheFileItReplaces) {
   const mode_t previousMask = ::umask(022);
   const struct {
@@ -189,26 +202,84 @@ TEST_F(durableFile, TheNewFileIsNeverOpenToMoreThanTheFileItReplaces) {
       {"a file the group may read", 0640},
       {"a file everyone may read", 0644},
   };
+  for (const bool unnamedFiles : {true, false}) {
+    for (const auto& row : cases) {
+      SCOPED_TRACE(std::string(row.behaviour) + (unnamedFiles ? ", made without a name" : ", made under its name"));
+      ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+      durableStepsRecorded recorder;
+      if (!unnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+      mode_t modeOnceNamed = 07777;
+      recorder.beforeStep = [&](const std::string& name) {
+        struct stat named {};
+        if (name == step::changeGroup && ::stat(recorder.temporaries.back().c_str(), &named) == 0) {
+          modeOnceNamed = named.st_mode & 07777;
+        }
+      };
+
+      EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+      ASSERT_EQ(recorder.createdModes.size(), unnamedFiles ? 1u : 2u);
+      for (const unsigned mode : recorder.createdModes) EXPECT_EQ(mode, 0600u) << std::oct << mode;
+      EXPECT_EQ(modeOnceNamed, 0600u) << std::oct << modeOnceNamed;
+      struct stat status {};
+      ASSERT_EQ(::stat(target.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, row.replaced) << std::oct << (status.st_mode & 07777);
+    }
+  }
+  ::umask(previousMask);
+}
+
+// A group other than this process's own that it may give a file, when it has one.
+bool anotherGroupOfOurs(gid_t& group) {
+  if (::geteuid() == 0) {
+    group = ::getegid() == 1 ? 2 : 1;
+    return true;
+  }
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  const auto other = std::find_if(groups.begin(), groups.end(), [](gid_t member) { return member != ::getegid(); });
+  if (other == groups.end()) return false;
+  group = *other;
+  return true;
+}
+
+// A file shared with a group stays shared with it, and the group is given before the group's bits,
+// so that no other group may ever read the new file. Where the system refuses the group (to a user
+// who is no member of it), the save goes on, and the new file stays in the group it was made in.
+TEST_F(durableFile, AReplacedFileKeepsItsGroupWhereTheSystemAllowsIt) {
+  gid_t sharedGroup = 0;
+  if (!anotherGroupOfOurs(sharedGroup)) GTEST_SKIP() << "this user may give a file no group but its own";
+  const mode_t previousMask = ::umask(022);
+  const struct {
+    const char* behaviour;
+    int groupRefused;
+    gid_t after;
+  } cases[] = {
+      {"the group is kept", 0, sharedGroup},
+      {"a group the system refuses leaves the file in its own group", EPERM, ::getegid()},
+  };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.behaviour);
-    ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+    ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), sharedGroup), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     durableStepsRecorded recorder;
-    mode_t modeOnceMade = 07777;
+    if (row.groupRefused != 0) recorder.fail(step::changeGroup, row.groupRefused);
+    gid_t groupWhenGivenItsBits = static_cast<gid_t>(-1);
     recorder.beforeStep = [&](const std::string& name) {
-      struct stat made {};
-      if (name == step::lock && ::stat(recorder.temporaries.back().c_str(), &made) == 0) {
-        modeOnceMade = made.st_mode & 07777;
+      struct stat named {};
+      if (name == step::setMode && ::stat(recorder.temporaries.back().c_str(), &named) == 0) {
+        groupWhenGivenItsBits = named.st_gid;
       }
     };
 
     EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
-    ASSERT_EQ(recorder.createdModes.size(), 1u);
-    EXPECT_EQ(recorder.createdModes[0], 0600u) << std::oct << recorder.createdModes[0];
-    EXPECT_EQ(modeOnceMade, 0600u) << std::oct << modeOnceMade;
     struct stat status {};
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, row.replaced) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(status.st_gid, row.after);
+    EXPECT_EQ(groupWhenGivenItsBits, row.after);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(contentOf(target), newContent);
   }
   ::umask(previousMask);
 }
@@ -221,6 +292,7 @@ TEST_F(durableFile, AReplacedFileWhoseBitsCannotBeReadIsFollowedByOneForItsOwner
 
   EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::changeGroup), 0);
   EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::setMode), 0);
   struct stat status {};
   ASSERT_EQ(::stat(target.c_str(), &status), 0);
@@ -234,36 +306,52 @@ struct failingStepCase {
   int error;
   replace_outcome outcome;
   std::vector<std::string> steps;
+  // The file system makes no file without a name.
+  bool withoutUnnamedFiles = false;
 };
 
 void PrintTo(const failingStepCase& row, std::ostream* out) { *out << row.name; }
 
-const std::vector<std::string> stepsUntilLocked = {step::listDirectory, step::closeListing, step::targetStatus,
-                                                   step::create, step::lock};
+const std::vector<std::string> stepsUntilCreatedUnderItsName =
+    stepsThen(stepsBeforeCreating, {step::createUnnamed, step::create});
+
+const std::vector<std::string> stepsOfASaveUnderItsName =
+    stepsThen(stepsThen(stepsUntilMarkedUnderItsName, stepsFromTheGroupToTheRename), stepsAfterTheRename);
 
 const failingStepCase failingStepCases[] = {
-    {"ATemporaryFileThatCannotBeMadeLeavesTheTargetAsItWas", step::create, ENOSPC, replace_outcome::unchanged,
-     {step::listDirectory, step::closeListing, step::targetStatus, step::create}},
-    {"AFileThatCannotBeLockedIsWrittenUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
-     stepsThen(stepsUntilLocked,
-               {step::fileStatus, step::nameStatus, step::setMode, step::duplicate, step::write, step::flushFile,
-                step::closeFile, step::rename, step::closeFile, step::openDirectory, step::flushDirectory,
-                step::closeDirectory})},
-    {"AFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilLocked, {step::fileStatus, step::closeFile, step::remove})},
-    {"AFileWhoseNameCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilLocked, {step::fileStatus, step::nameStatus, step::closeFile, step::remove})},
+    {"ATemporaryFileThatCannotBeMadeLeavesTheTargetAsItWas", step::createUnnamed, ENOSPC, replace_outcome::unchanged,
+     stepsThen(stepsBeforeCreating, {step::createUnnamed})},
+    {"AFileSystemWithoutUnnamedFilesGetsAFileMadeUnderItsName", step::createUnnamed, EOPNOTSUPP,
+     replace_outcome::replaced, stepsOfASaveUnderItsName},
+    {"ASystemThatTakesTheUnnamedFileForADirectoryGetsAFileMadeUnderItsName", step::createUnnamed, EISDIR,
+     replace_outcome::replaced, stepsOfASaveUnderItsName},
+    {"ASystemThatKnowsNoUnnamedFilesGetsAFileMadeUnderItsName", step::createUnnamed, EINVAL,
+     replace_outcome::replaced, stepsOfASaveUnderItsName},
+    {"AnUnnamedFileThatCannotBeNamedWithoutProcGivesWayToAFileMadeUnderItsName", step::name, ENOENT,
+     replace_outcome::replaced,
+     stepsThen(stepsThen(stepsThen(stepsUntilNamed, {step::closeFile, step::create, step::lock, step::fileStatus,
+                                                     step::nameStatus, step::mark}),
+                         stepsFromTheGroupToTheRename),
+               stepsAfterTheRename)},
+    {"ATakenNameIsPassedOverForAFreshOneThatTheFileIsMarkedWith", step::name, EEXIST, replace_outcome::replaced,
+     stepsThen(stepsThen(stepsThen(stepsUntilNamed, {step::mark, step::name}), stepsFromTheGroupToTheRename),
+               stepsAfterTheRename)},
+    {"AFileThatCannotBeNamedLeavesTheTargetAsItWas", step::name, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNamed, {step::closeFile})},
+    {"AFileThatCannotBeLockedIsNamedUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
+     stepsThen(stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::name}),
+               stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
     {"AFileSystemWithoutExtendedAttributesLeavesTheFileUnmarked", step::mark, ENOTSUP, replace_outcome::replaced,
-     stepsThen(stepsUntilMarked,
-               {step::setMode, step::duplicate, step::write, step::flushFile, step::closeFile, step::rename,
-                step::closeFile, step::openDirectory, step::flushDirectory, step::closeDirectory})},
-    {"AMarkThatCannotBeSetRemovesTheTemporaryFile", step::mark, ENOSPC, replace_outcome::unchanged,
-     stepsThen(stepsUntilMarked, {step::closeFile, step::remove})},
+     stepsThen(stepsUntilNamed, stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
+    {"AMarkThatCannotBeSetLeavesTheTargetAsItWas", step::mark, ENOSPC, replace_outcome::unchanged,
+     stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::closeFile})},
+    {"AGroupThatCannotBeGivenLeavesTheSaveGoingOn", step::changeGroup, EPERM, replace_outcome::replaced,
+     stepsThen(stepsUntilRenamed, stepsAfterTheRename)},
     {"APermissionThatCannotBeKeptRemovesTheTemporaryFile", step::setMode, EPERM, replace_outcome::unchanged,
-     stepsThen(stepsUntilMarked, {step::setMode, step::remove, step::closeFile})},
+     stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode, step::remove, step::closeFile})},
     {"ADescriptorThatCannotBeDuplicatedRemovesTheTemporaryFile", step::duplicate, EMFILE,
-     replace_outcome::unchanged, stepsThen(stepsUntilMarked, {step::setMode, step::duplicate, step::remove,
-                                                              step::closeFile})},
+     replace_outcome::unchanged,
+     stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode, step::duplicate, step::remove, step::closeFile})},
     {"AFailedWriteRemovesTheTemporaryFile", step::write, ENOSPC, replace_outcome::unchanged,
      stepsThen(stepsUntilWritten, {step::closeFile, step::remove, step::closeFile})},
     {"AnInterruptedWriteIsTakenUpAgain", step::write, EINTR, replace_outcome::replaced,
@@ -282,6 +370,20 @@ const failingStepCase failingStepCases[] = {
      stepsThen(stepsUntilRenamed, {step::unmark, step::closeFile, step::openDirectory})},
     {"AFailedFlushOfTheDirectoryLeavesTheNewContentNotKnownDurable", step::flushDirectory, EIO,
      replace_outcome::replaced_not_known_durable, stepsThen(stepsUntilRenamed, stepsAfterTheRename)},
+    {"UnderItsNameATemporaryFileThatCannotBeMadeLeavesTheTargetAsItWas", step::create, ENOSPC,
+     replace_outcome::unchanged, stepsUntilCreatedUnderItsName, true},
+    {"UnderItsNameAFileThatCannotBeLockedIsWrittenUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
+     stepsThen(stepsThen(stepsUntilCreatedUnderItsName, {step::lock, step::fileStatus, step::nameStatus}),
+               stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked)),
+     true},
+    {"UnderItsNameAFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilCreatedUnderItsName, {step::lock, step::fileStatus, step::closeFile, step::remove}), true},
+    {"UnderItsNameAFileWhoseNameCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilCreatedUnderItsName,
+               {step::lock, step::fileStatus, step::nameStatus, step::closeFile, step::remove}),
+     true},
+    {"UnderItsNameAMarkThatCannotBeSetRemovesTheTemporaryFile", step::mark, ENOSPC, replace_outcome::unchanged,
+     stepsThen(stepsUntilMarkedUnderItsName, {step::closeFile, step::remove}), true},
 };
 
 class durableFileFailingStep : public durableFile, public testing::WithParamInterface<failingStepCase> {};
@@ -289,6 +391,7 @@ class durableFileFailingStep : public durableFile, public testing::WithParamInte
 TEST_P(durableFileFailingStep, GivesItsOutcomeWithItsCauseAndLeavesNoTemporaryFile) {
   const failingStepCase& row = GetParam();
   durableStepsRecorded recorder;
+  if (row.withoutUnnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
   recorder.fail(row.failingStep, row.error);
   platform::set_last_error(0);
 
@@ -339,6 +442,18 @@ TEST_F(durableFile, AReplaceRemovesTheLeftoversOfEndedSavesAndNothingElse) {
        [](const std::string& path) {
          writeFile(path, "a copy");
          markAs(path, "network.dat.tmp-Ab3dE9");
+       },
+       false},
+      {"a file whose mark is empty stays", "network.dat.tmp-Empty0",
+       [](const std::string& path) {
+         writeFile(path, "a user's file");
+         markAs(path, "");
+       },
+       false},
+      {"a file whose mark names only the start of its name stays", "network.dat.tmp-Start0",
+       [](const std::string& path) {
+         writeFile(path, "a user's file");
+         markAs(path, "network.dat.tmp-Sta");
        },
        false},
       {"a marked file with more after the six letters stays", "network.dat.tmp-Ab3dE9.bak", marked, false},
@@ -398,6 +513,7 @@ void PrintTo(const failingClearingCase& row, std::ostream* out) { *out << row.na
 
 const failingClearingCase failingClearingCases[] = {
     {"ADirectoryThatCannotBeListedIsListedAtTheNextReplace", step::listDirectory, EMFILE, false},
+    {"ADirectoryWhoseReadFailsPartWayIsReadAgainAtTheNextReplace", step::readEntry, EIO, false},
     {"AFileThatCannotBeOpenedStays", step::openLeftover, EACCES, true},
     {"AFileWhoseStatusCannotBeReadStays", step::leftoverStatus, EIO, true},
     {"AFileWhoseMarkCannotBeReadStays", step::readMark, EIO, true},
@@ -538,8 +654,67 @@ TEST_F(durableFile, ASaveKilledBeforeItsRenameLeavesItsFileAndTheNextReplaceRemo
   EXPECT_EQ(contentOf(target), newContent);
 }
 
-// A leftover removal that meets a save's file between its creation and its lock: the save takes a
-// fresh name and ends with its own content.
+// Runs `work` in a process of its own, as another server would; its exit code, or -1 when it ended
+// otherwise.
+int exitCodeInAnotherProcess(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(work());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A save killed just before any one of its steps leaves the target whole and beside it at most its
+// own file, marked with that file's name, and the next process's save removes that file.
+TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProcesssSaveRemoves) {
+  constexpr int killed = 3;
+  constexpr int finished = 4;
+  constexpr int mostSteps = 100;
+  int killsThatLeftAFile = 0;
+  bool saveFinished = false;
+  for (int killedStep = 0; !saveFinished && killedStep < mostSteps; ++killedStep) {
+    writeFile(target, oldContent);
+    int killedAt[2];
+    ASSERT_EQ(::pipe2(killedAt, O_CLOEXEC), 0);
+    const int code = exitCodeInAnotherProcess([&] {
+      durableStepsRecorded recorder;
+      int stepsRun = 0;
+      recorder.beforeStep = [&](const std::string& name) {
+        if (stepsRun++ != killedStep) return;
+        if (::write(killedAt[1], name.data(), name.size()) < 0) ::_exit(finished + 1);
+        ::_exit(killed);
+      };
+      replaceTarget(newContent);
+      return finished;
+    });
+    ::close(killedAt[1]);
+    char name[64] = {};
+    const ssize_t nameSize = ::read(killedAt[0], name, sizeof name - 1);
+    ::close(killedAt[0]);
+    ASSERT_TRUE(code == killed || code == finished) << "the saving process ended with " << code;
+    saveFinished = code == finished;
+    SCOPED_TRACE(saveFinished ? std::string("not killed") : "killed before " + std::string(name, std::max<ssize_t>(nameSize, 0)));
+
+    const std::string content = contentOf(target);
+    EXPECT_TRUE(content == oldContent || content == newContent) << content;
+    std::vector<std::string> leftBeside = namesInDirectory();
+    leftBeside.erase(std::remove(leftBeside.begin(), leftBeside.end(), "network.dat"), leftBeside.end());
+    ASSERT_LE(leftBeside.size(), 1u);
+    for (const std::string& left : leftBeside) {
+      EXPECT_EQ(markOf(directory + "/" + left), left);
+      ++killsThatLeftAFile;
+    }
+    EXPECT_EQ(exitCodeInAnotherProcess([&] { return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1; }),
+              0);
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+    EXPECT_EQ(contentOf(target), newContent);
+  }
+  EXPECT_TRUE(saveFinished) << "a save ran more than " << mostSteps << " steps";
+  EXPECT_GT(killsThatLeftAFile, 0) << "no kill fell between the file's naming and its rename";
+}
+
+// Where no file can be made without a name, a leftover removal may meet a save's file between its
+// creation and its lock: the save takes a fresh name and ends with its own content.
 TEST_F(durableFile, ASaveWhoseNewFileALeftoverRemovalMeetsGoesOnUnderAFreshName) {
   const std::string outer(64 * 1024, 'a');
   const struct {
@@ -565,6 +740,7 @@ TEST_F(durableFile, ASaveWhoseNewFileALeftoverRemovalMeetsGoesOnUnderAFreshName)
   for (const auto& row : cases) {
     SCOPED_TRACE(row.behaviour);
     durableStepsRecorded recorder;
+    recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
     std::function<void()> undo;
     bool met = false;
     recorder.beforeStep = [&](const std::string& name) {
@@ -584,7 +760,8 @@ TEST_F(durableFile, ASaveWhoseNewFileALeftoverRemovalMeetsGoesOnUnderAFreshName)
 }
 
 // Whatever stands at a name the replace may pick, a link to another file or another saver's
-// file, it is neither followed nor shared nor removed: the replace takes a fresh name instead.
+// file, it is neither followed nor shared nor removed, whether the replace makes its file under the
+// name or names a file made without one: it takes a fresh name instead, and marks its file with it.
 TEST_F(durableFile, NothingPlantedAtTheTemporaryNameIsFollowedSharedOrRemoved) {
   const std::string victim = directory + "/victim";
   const std::string victimContent = "must stay as it is";
@@ -606,25 +783,37 @@ TEST_F(durableFile, NothingPlantedAtTheTemporaryNameIsFollowedSharedOrRemoved) {
       {"another saver's file", [&](const std::string& path) { writeFile(path, victimContent); },
        [&](const std::string& path) { EXPECT_EQ(contentOf(path), victimContent); }},
   };
-  for (const plantCase& plant : plants) {
-    SCOPED_TRACE(plant.name);
-    durableStepsRecorded recorder;
-    std::string planted;
-    recorder.beforeStep = [&](const std::string& name) {
-      if (name != step::create || !planted.empty()) return;
-      planted = recorder.temporaries.back();
-      plant.plant(planted);
-    };
+  const struct {
+    const char* way;
+    bool unnamedFiles;
+    // The step that takes the name.
+    const char* nameTaken;
+  } ways[] = {{"named after it was made", true, step::name}, {"made under its name", false, step::create}};
+  for (const auto& way : ways) {
+    for (const plantCase& plant : plants) {
+      SCOPED_TRACE(std::string(plant.name) + ", " + way.way);
+      durableStepsRecorded recorder;
+      if (!way.unnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+      std::string planted;
+      std::string markWhileWritten;
+      recorder.beforeStep = [&](const std::string& name) {
+        if (name == step::write) markWhileWritten = markOf(recorder.temporaries.back());
+        if (name != way.nameTaken || !planted.empty()) return;
+        planted = recorder.temporaries.back();
+        plant.plant(planted);
+      };
 
-    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+      EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
-    ASSERT_EQ(recorder.temporaries.size(), 2u);
-    EXPECT_NE(recorder.temporaries[1], recorder.temporaries[0]);
-    EXPECT_EQ(contentOf(target), newContent);
-    plant.expectUntouched(planted);
-    EXPECT_EQ(std::filesystem::read_symlink(oldFixedName), victim);
-    EXPECT_EQ(contentOf(victim), victimContent);
-    std::filesystem::remove(planted);
+      ASSERT_EQ(recorder.temporaries.size(), 2u);
+      EXPECT_NE(recorder.temporaries[1], recorder.temporaries[0]);
+      EXPECT_EQ(markWhileWritten, std::filesystem::path(recorder.temporaries[1]).filename().string());
+      EXPECT_EQ(contentOf(target), newContent);
+      plant.expectUntouched(planted);
+      EXPECT_EQ(std::filesystem::read_symlink(oldFixedName), victim);
+      EXPECT_EQ(contentOf(victim), victimContent);
+      std::filesystem::remove(planted);
+    }
   }
 }
 
