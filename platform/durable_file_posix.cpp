@@ -16,6 +16,7 @@ namespace {
 constexpr unsigned new_file_mode = 0666;
 constexpr unsigned permission_bits = 0777;
 constexpr unsigned owner_bits = 0700;
+constexpr unsigned group_bits = 0070;
 constexpr unsigned owner_read_write = 0600;
 
 // A name that is taken (a leftover of an ended save, another saver's file, a planted link) is
@@ -46,11 +47,13 @@ kept_attributes attributes_for(const std::string& path) {
 
 // The group comes first, so that the group's bits given after it open the file to the replaced
 // file's group alone. A group the system does not let this process give (one it is no member of)
-// leaves the file in the group it was made in, and the save goes on.
+// leaves the file in the group it was made in, without the group's bits, which were meant for
+// another group, and the save goes on.
 bool keep_attributes(int file, const kept_attributes& kept) {
     if (!kept.kept) return true;
-    durable_calls().change_group(file, kept.group);
-    return durable_calls().set_mode(file, kept.mode) == 0 || fail_with(errno);
+    const bool group_kept = durable_calls().change_group(file, kept.group) == 0;
+    const unsigned mode = group_kept ? kept.mode : kept.mode & ~group_bits;
+    return durable_calls().set_mode(file, mode) == 0 || fail_with(errno);
 }
 
 // The save's own temporary file, open for writing.

@@ -245,7 +245,8 @@ bool anotherGroupOfOurs(gid_t& group) {
 
 // A file shared with a group stays shared with it, and the group is given before the group's bits,
 // so that no other group may ever read the new file. Where the system refuses the group (to a user
-// who is no member of it), the save goes on, and the new file stays in the group it was made in.
+// who is no member of it), the save goes on, and the new file stays in the group it was made in,
+// closed to that group.
 TEST_F(durableFile, AReplacedFileKeepsItsGroupWhereTheSystemAllowsIt) {
   gid_t sharedGroup = 0;
   if (!anotherGroupOfOurs(sharedGroup)) GTEST_SKIP() << "this user may give a file no group but its own";
@@ -254,9 +255,10 @@ TEST_F(durableFile, AReplacedFileKeepsItsGroupWhereTheSystemAllowsIt) {
     const char* behaviour;
     int groupRefused;
     gid_t after;
+    mode_t bits;
   } cases[] = {
-      {"the group is kept", 0, sharedGroup},
-      {"a group the system refuses leaves the file in its own group", EPERM, ::getegid()},
+      {"the group is kept", 0, sharedGroup, 0640},
+      {"a group the system refuses leaves the file in its own group, closed to it", EPERM, ::getegid(), 0600},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.behaviour);
@@ -278,7 +280,7 @@ TEST_F(durableFile, AReplacedFileKeepsItsGroupWhereTheSystemAllowsIt) {
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_gid, row.after);
     EXPECT_EQ(groupWhenGivenItsBits, row.after);
-    EXPECT_EQ(status.st_mode & 07777, 0640u) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(status.st_mode & 07777, row.bits) << std::oct << (status.st_mode & 07777);
     EXPECT_EQ(contentOf(target), newContent);
   }
   ::umask(previousMask);
