@@ -32,6 +32,8 @@ constexpr auto stopPatience = std::chrono::seconds(10);
 constexpr timeval replyPatience{10, 0};
 // The simulator's step command.
 constexpr std::int32_t stepCommand = 5;
+// The manual command that raises the target value, to a new best at its first use: the bell rings.
+constexpr std::int32_t raiseTargetCommand = 6;
 constexpr const char* networkFileName = "net_o_30_6_4_insightful_operant_7.dat";
 
 // A terminal large enough for the whole page, and one below the page's minimum.
@@ -99,15 +101,16 @@ class statusPageEndToEnd : public ::testing::Test {
     EXPECT_EQ(serverTeardown::removeDirectory(directory), "");
   }
 
-  // Starts the server in a terminal of the given size. The shell records the terminal's settings
-  // before the start, the server's process id and, after it ended, its exit code and the terminal's
-  // settings and modes.
-  void startServer(int columns, int lines) {
+  // Starts the server in a terminal of the given size, its standard input or output redirected as
+  // `redirection` says (" < /dev/null"). The shell records the terminal's settings before the start,
+  // the server's process id and, after it ended, its exit code and the terminal's settings and modes.
+  void startServer(int columns, int lines, const std::string& redirection = "") {
     ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     sanitizerReports::redirectIntoWorkingDirectory();
     // The lock directory lies in the working directory, so that no other server shares its locks.
     const std::string command = std::string("stty -g > settings_before_start; ") +
                                 "sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
+                                redirection +
                                 "'; echo $? > server_exit_code; stty -g > settings_after_end; stty -a > terminal_modes; "
                                 "exec " + shellAtRest + " 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
@@ -372,6 +375,41 @@ TEST_P(statusPageOnATerminalThatTakesNoOutput, NewRunsAndTheStopGoOnAndTheSettin
 INSTANTIATE_TEST_SUITE_P(stopWithAndWithoutANewRun, statusPageOnATerminalThatTakesNoOutput, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& newRun) {
                            return newRun.param ? std::string("AfterANewRun") : std::string("DuringTheRun");
+                         });
+
+// The bell of a new best target goes to the controlling terminal, whether the page or a file takes
+// standard output; a terminal that takes no output holds up neither the bell's thread nor the stop.
+struct bellTerminalCase {
+  const char* name;
+  const char* redirection;
+};
+
+void PrintTo(const bellTerminalCase& row, std::ostream* stream) { *stream << row.name; }
+
+class bellOnATerminalThatTakesNoOutput : public statusPageEndToEnd,
+                                         public ::testing::WithParamInterface<bellTerminalCase> {};
+
+TEST_P(bellOnATerminalThatTakesNoOutput, TheStopEndsTheServerInTime) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines, GetParam().redirection));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(terminal->stopReading());
+  ASSERT_TRUE(simulator.manualCommand(raiseTargetCommand).completed);
+  // The first of them rings the bell; the beep thread takes it up while the others run.
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+
+  server.signal(SIGTERM);
+  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+  ASSERT_TRUE(waitForExit());
+  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+  terminal->resumeReading();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, bellOnATerminalThatTakesNoOutput,
+                         ::testing::Values(bellTerminalCase{"WithThePage", ""},
+                                           bellTerminalCase{"WithStandardOutputInAFile", " > console.txt"}),
+                         [](const ::testing::TestParamInfo<bellTerminalCase>& row) {
+                           return std::string(row.param.name);
                          });
 
 // How a test ends the server.

@@ -4,6 +4,7 @@
 // which they send keys.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,16 +79,25 @@ class tmuxSession {
   // output queue is filled to the brim, so that the next write of any program in it waits. False
   // when the queue could not be filled.
   bool stopReading() const {
-    const int tty = open(paneValue("#{pane_tty}").c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int tty = openPaneTerminal(O_NONBLOCK);
     if (tty < 0) return false;
     // tmux answers no request while stopped: the pane's terminal is asked for before.
     tmuxServer.signal(SIGSTOP);
-    // Terminals ignore the null character, so the filling leaves the screen as it is.
+    // Terminals ignore the null character, so the filling leaves the screen as it is. The queue
+    // moves what it holds on to tmux's side a while after a write, and then takes more: it is full
+    // once it stays without room.
     const std::string nulls(4096, '\0');
-    ssize_t written = 0;
-    while ((written = write(tty, nulls.data(), nulls.size())) > 0) {
+    bool full = false;
+    for (;;) {
+      while (write(tty, nulls.data(), nulls.size()) > 0) {
+      }
+      if (errno != EAGAIN) break;
+      pollfd room{tty, POLLOUT, 0};
+      if (poll(&room, 1, fullQueueSettleMs) == 0) {
+        full = true;
+        break;
+      }
     }
-    const bool full = written < 0 && errno == EAGAIN;
     close(tty);
     return full;
   }
@@ -118,6 +128,8 @@ class tmuxSession {
 
  private:
   static constexpr std::chrono::seconds hangUpPatience{10};
+  // How long a full queue stays without room before it counts as full to the brim.
+  static constexpr int fullQueueSettleMs = 200;
   static constexpr std::chrono::seconds killPatience{30};
 
   // The process of this number; none when tmux gave none, as its session has ended already.
@@ -127,6 +139,12 @@ class tmuxSession {
 
   static bool endAfterHangUp(const watchedProcess& process) {
     return process.waitForEnd(hangUpPatience) || process.killAndWaitForEnd(killPatience);
+  }
+
+  // The pane's terminal opened for writing as a program in it opens it, with `flags` besides; -1
+  // when it cannot be opened.
+  int openPaneTerminal(int flags) const {
+    return open(paneValue("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   }
 
   static std::string quoted(const std::string& text) {
