@@ -14,6 +14,12 @@
 // before other threads write to std::cout.
 void routeStandardOutputThroughPage();
 
+// From now on the router switches standard output back to a terminal that was cut off and takes
+// output again (terminal_cutoff.h) before each line it writes there, so that the line reaches it.
+// For a terminal without a keyboard thread, which otherwise does it (and draws the page anew then):
+// the switch takes one caller at a time. Call once, before other threads write to std::cout.
+void reconnectTerminalBeforeEachLine();
+
 // Reports `text` to the user as one line, in the place a line written to std::cout at this moment
 // goes: the page or the terminal, the terminal at once. It also goes to the server log in either
 // case. Line ends inside `text` end lines of it as they would on std::cout.

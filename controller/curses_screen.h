@@ -23,10 +23,14 @@ class terminalWriteBound : public platform::bounded_terminal_write {
 // True when standard input and output are a terminal, which a screen needs.
 bool terminalAvailable();
 
-// The server owns the terminal from now to its end, at any size and with or without a screen: the
-// terminal's settings are kept for the end, its flow control is off, so that a stop key (Ctrl+S)
-// pressed by habit never pauses the output and with it the thread writing it, and a write that
-// waits too long cuts it off. REQUIRES: terminalAvailable(); called once, before other threads start.
+// True when standard output is a terminal, whatever standard input is.
+bool terminalOnStandardOutput();
+
+// The server owns the terminal on standard output from now to its end, at any size, with or
+// without a screen and whatever standard input is: the terminal's settings are kept for the end,
+// its flow control is off, so that a stop key (Ctrl+S) pressed by habit never pauses the output and
+// with it the thread writing it, and a write that waits too long cuts it off.
+// REQUIRES: terminalOnStandardOutput(); called once, before other threads start.
 void takeTerminal();
 
 // Opens the screen on the process's terminal, keys without echo and with their symbolic names, and

@@ -8,7 +8,8 @@
 // with no lock held that a step or a stop needs, and each showing waits a second at most: a
 // terminal that takes no output for longer is cut off, the page writes nowhere until the terminal
 // takes output again, and is then drawn whole. At shutdown it closes the screen before it ends.
-// It runs only when the program has a terminal.
+// It runs only when standard input and output are a terminal, and it alone switches a cut-off
+// terminal back then (console_line_router.h).
 
 #include <cstdint>
 

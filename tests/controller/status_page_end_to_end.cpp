@@ -412,6 +412,73 @@ INSTANTIATE_TEST_SUITE_P(Table, bellOnATerminalThatTakesNoOutput,
                            return std::string(row.param.name);
                          });
 
+// A script may start the server in a terminal with standard input from elsewhere: there is no page,
+// and the lines it writes to the terminal are still bounded and never paused by the stop key.
+class terminalOnStandardOutputAlone : public statusPageEndToEnd {
+ protected:
+  void startServerWithoutKeyboard() {
+    ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines, " < /dev/null"));
+    limitWaitForReplies();
+    ASSERT_NO_FATAL_FAILURE(runSteps(2));
+    // The save cannot write the network file, and says so in a line of its own.
+    ASSERT_TRUE(std::filesystem::create_directory(directory / networkFileName));
+  }
+
+  // A press of the save button and a step without it.
+  void failASave() {
+    simulator.pressed[saveButtonName] = true;
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    simulator.pressed[saveButtonName] = false;
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  }
+
+  bool saveFailureShown() {
+    return terminal->waitForScreen([](const auto& screen) { return screenHas(screen, saveFailedMessage); },
+                                   screenPatience);
+  }
+
+  // SIGTERM ends the server in time with code 0, and the terminal gets its settings back.
+  void stopAndCheckTheEnd() {
+    server.signal(SIGTERM);
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+    terminal->resumeReading();
+    const std::string settingsBefore = contentOf(directory / "settings_before_start");
+    ASSERT_FALSE(settingsBefore.empty());
+    EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+  }
+
+  static constexpr const char* saveFailedMessage = "ERROR: the network could not be saved to";
+};
+
+TEST_F(terminalOnStandardOutputAlone, AStoppedTerminalHoldsUpNeitherAFailedSaveNorTheStop) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithoutKeyboard());
+  ASSERT_TRUE(terminal->stopReading());
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  EXPECT_NE(contentOf(directory / "server.log").find(saveFailedMessage), std::string::npos);
+  stopAndCheckTheEnd();
+}
+
+TEST_F(terminalOnStandardOutputAlone, TheStopKeyPausesNeitherAFailedSaveNorItsLine) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithoutKeyboard());
+  terminal->sendKey("C-s");
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  EXPECT_TRUE(saveFailureShown());
+  stopAndCheckTheEnd();
+}
+
+// The line written while the terminal took no output is lost; the next one reaches it.
+TEST_F(terminalOnStandardOutputAlone, LinesReachTheTerminalAgainOnceItReads) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithoutKeyboard());
+  ASSERT_TRUE(terminal->stopReading());
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  terminal->resumeReading();
+  ASSERT_TRUE(terminal->waitForRoom(screenPatience));
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  EXPECT_TRUE(saveFailureShown());
+}
+
 // How a test ends the server.
 enum class serverEnding { exitButton, sigterm };
 

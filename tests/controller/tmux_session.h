@@ -105,6 +105,17 @@ class tmuxSession {
   // The terminal reads again.
   void resumeReading() const { tmuxServer.signal(SIGCONT); }
 
+  // Waits until the terminal has read enough of its queue that a write goes at once; false when it
+  // has not within `patience`.
+  bool waitForRoom(std::chrono::seconds patience) const {
+    const int tty = openPaneTerminal(O_NONBLOCK);
+    if (tty < 0) return false;
+    pollfd room{tty, POLLOUT, 0};
+    const int ready = poll(&room, 1, static_cast<int>(std::chrono::milliseconds(patience).count()));
+    close(tty);
+    return ready == 1 && (room.revents & POLLOUT) != 0;
+  }
+
   // Sends one key by its tmux name ("Down", "NPage").
   void sendKey(const std::string& key) const { run("send-keys -t page " + key); }
 
