@@ -181,6 +181,13 @@ class statusPageEndToEnd : public ::testing::Test {
     setsockopt(simulator.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &replyPatience, sizeof replyPatience);
   }
 
+  // What the server's standard output refers to now.
+  std::string serverOutput() const {
+    std::error_code failure;
+    const std::string id = std::to_string(std::atoi(contentOf(directory / "server_pid").c_str()));
+    return std::filesystem::read_symlink("/proc/" + id + "/fd/1", failure).string();
+  }
+
   bool waitForHeader(const std::string& stepText) {
     return terminal->waitForScreen([&](const auto& screen) { return headerShows(screen, stepText); }, screenPatience);
   }
@@ -477,6 +484,37 @@ TEST_F(terminalOnStandardOutputAlone, LinesReachTheTerminalAgainOnceItReads) {
   ASSERT_TRUE(terminal->waitForRoom(screenPatience));
   ASSERT_NO_FATAL_FAILURE(failASave());
   EXPECT_TRUE(saveFailureShown());
+}
+
+// After a lone Esc curses waits a while for the rest of a key. The page stays as it is: a terminal
+// that was cut off would get its standard output back only with the page drawn whole, which
+// clears text the page never wrote. Such text stands beside the page, where it draws nothing.
+TEST_F(statusPageEndToEnd, ALoneEscDoesNotCutTheTerminalOff) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  constexpr std::size_t markLine = fullLines - 2;
+  constexpr std::size_t markCharacter = fullColumns - 20;
+  const std::string mark = "beside the page";
+  // The cursor and its attributes are saved and restored around the mark, so the page's own
+  // writes go on where they were.
+  ASSERT_TRUE(terminal->writeToTerminal("\0337\033[" + std::to_string(markLine + 1) + ";" +
+                                        std::to_string(markCharacter + 1) + "H" + mark + "\0338"));
+  const auto markStands = [&](const std::vector<std::string>& screen) {
+    return screen.size() > markLine && screen[markLine].find(mark) == markCharacter;
+  };
+  ASSERT_TRUE(terminal->waitForScreen(markStands, screenPatience));
+
+  terminal->sendKey("Escape");
+  // Longer than curses' escape delay and the write bound together.
+  constexpr auto escapeWatch = std::chrono::seconds(5);
+  EXPECT_FALSE(terminal->waitForScreen(
+      [&](const auto& screen) { return !markStands(screen) || serverOutput() == "/dev/null"; }, escapeWatch));
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [&](const auto& screen) { return headerShows(screen, "step: 2 complete") && markStands(screen); },
+      screenPatience));
 }
 
 // How a test ends the server.

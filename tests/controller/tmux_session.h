@@ -116,6 +116,16 @@ class tmuxSession {
     return ready == 1 && (room.revents & POLLOUT) != 0;
   }
 
+  // Writes `text` to the pane's terminal, as a program running in it would; false when not all of
+  // it went.
+  bool writeToTerminal(const std::string& text) const {
+    const int tty = openPaneTerminal(0);
+    if (tty < 0) return false;
+    const bool written = write(tty, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(tty);
+    return written;
+  }
+
   // Sends one key by its tmux name ("Down", "NPage").
   void sendKey(const std::string& key) const { run("send-keys -t page " + key); }
 
