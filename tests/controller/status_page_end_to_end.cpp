@@ -165,6 +165,19 @@ class statusPageEndToEnd : public ::testing::Test {
     return problems + serverTeardown::portReleased();
   }
 
+  // SIGTERM ends the server in time with code 0, whatever the terminal does; once the terminal
+  // reads again, it has its settings from before the start back.
+  void stopAndCheckTheEnd() {
+    server.signal(SIGTERM);
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+    terminal->resumeReading();
+    const std::string settingsBefore = contentOf(directory / "settings_before_start");
+    ASSERT_FALSE(settingsBefore.empty());
+    EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+  }
+
   // The simulator ends its run with the close command and starts a new one on a new connection.
   void startNewRun() {
     ASSERT_TRUE(simulator.closeCommand());
@@ -368,15 +381,7 @@ TEST_P(statusPageOnATerminalThatTakesNoOutput, NewRunsAndTheStopGoOnAndTheSettin
     ASSERT_NO_FATAL_FAILURE(startNewRun());
     ASSERT_NO_FATAL_FAILURE(runSteps(5));
   }
-
-  server.signal(SIGTERM);
-  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
-  ASSERT_TRUE(waitForExit());
-  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
-  terminal->resumeReading();
-  const std::string settingsBefore = contentOf(directory / "settings_before_start");
-  ASSERT_FALSE(settingsBefore.empty());
-  EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(stopWithAndWithoutANewRun, statusPageOnATerminalThatTakesNoOutput, ::testing::Bool(),
@@ -404,12 +409,7 @@ TEST_P(bellOnATerminalThatTakesNoOutput, TheStopEndsTheServerInTime) {
   ASSERT_TRUE(simulator.manualCommand(raiseTargetCommand).completed);
   // The first of them rings the bell; the beep thread takes it up while the others run.
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
-
-  server.signal(SIGTERM);
-  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
-  ASSERT_TRUE(waitForExit());
-  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
-  terminal->resumeReading();
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, bellOnATerminalThatTakesNoOutput,
@@ -444,18 +444,6 @@ class terminalOnStandardOutputAlone : public statusPageEndToEnd {
                                    screenPatience);
   }
 
-  // SIGTERM ends the server in time with code 0, and the terminal gets its settings back.
-  void stopAndCheckTheEnd() {
-    server.signal(SIGTERM);
-    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
-    ASSERT_TRUE(waitForExit());
-    EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
-    terminal->resumeReading();
-    const std::string settingsBefore = contentOf(directory / "settings_before_start");
-    ASSERT_FALSE(settingsBefore.empty());
-    EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
-  }
-
   static constexpr const char* saveFailedMessage = "ERROR: the network could not be saved to";
 };
 
@@ -464,7 +452,7 @@ TEST_F(terminalOnStandardOutputAlone, AStoppedTerminalHoldsUpNeitherAFailedSaveN
   ASSERT_TRUE(terminal->stopReading());
   ASSERT_NO_FATAL_FAILURE(failASave());
   EXPECT_NE(contentOf(directory / "server.log").find(saveFailedMessage), std::string::npos);
-  stopAndCheckTheEnd();
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
 }
 
 TEST_F(terminalOnStandardOutputAlone, TheStopKeyPausesNeitherAFailedSaveNorItsLine) {
@@ -472,7 +460,7 @@ TEST_F(terminalOnStandardOutputAlone, TheStopKeyPausesNeitherAFailedSaveNorItsLi
   terminal->sendKey("C-s");
   ASSERT_NO_FATAL_FAILURE(failASave());
   EXPECT_TRUE(saveFailureShown());
-  stopAndCheckTheEnd();
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
 }
 
 // The line written while the terminal took no output is lost; the next one reaches it.

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/pseudo_terminal.h"
 #include "watched_process.h"
 
 class tmuxSession {
@@ -79,27 +79,10 @@ class tmuxSession {
   // output queue is filled to the brim, so that the next write of any program in it waits. False
   // when the queue could not be filled.
   bool stopReading() const {
-    const int tty = openPaneTerminal(O_NONBLOCK);
-    if (tty < 0) return false;
     // tmux answers no request while stopped: the pane's terminal is asked for before.
+    const std::string tty = paneValue("#{pane_tty}");
     tmuxServer.signal(SIGSTOP);
-    // Terminals ignore the null character, so the filling leaves the screen as it is. The queue
-    // moves what it holds on to tmux's side a while after a write, and then takes more: it is full
-    // once it stays without room.
-    const std::string nulls(4096, '\0');
-    bool full = false;
-    for (;;) {
-      while (write(tty, nulls.data(), nulls.size()) > 0) {
-      }
-      if (errno != EAGAIN) break;
-      pollfd room{tty, POLLOUT, 0};
-      if (poll(&room, 1, fullQueueSettleMs) == 0) {
-        full = true;
-        break;
-      }
-    }
-    close(tty);
-    return full;
+    return fillTerminalQueue(tty);
   }
 
   // The terminal reads again.
@@ -149,8 +132,6 @@ class tmuxSession {
 
  private:
   static constexpr std::chrono::seconds hangUpPatience{10};
-  // How long a full queue stays without room before it counts as full to the brim.
-  static constexpr int fullQueueSettleMs = 200;
   static constexpr std::chrono::seconds killPatience{30};
 
   // The process of this number; none when tmux gave none, as its session has ended already.

@@ -12,42 +12,22 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "tests/platform/pseudo_terminal.h"
+
 namespace {
 
 // Far longer than a beep of no length takes; a beep that waits for the terminal never ends.
 constexpr auto beepPatience = std::chrono::seconds(10);
-// How long a full queue stays full before the test takes it as full to the brim.
-constexpr int settleMs = 200;
 constexpr char stopKey = '\x13';
 
 class bellTerminal : public ::testing::Test {
  public:
-  // Fills the terminal's output queue through a description of its own, which may not wait. The
-  // queue moves what it holds on to the reader's side a while after a write, and then takes more.
-  bool fill() const {
-    const int writer = open(ptsname(controller), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (writer < 0) return false;
-    const std::string nulls(4096, '\0');
-    bool full = false;
-    for (;;) {
-      while (write(writer, nulls.data(), nulls.size()) > 0) {
-      }
-      if (errno != EAGAIN) break;
-      pollfd room{writer, POLLOUT, 0};
-      if (poll(&room, 1, settleMs) == 0) {
-        full = true;
-        break;
-      }
-    }
-    close(writer);
-    return full;
-  }
+  bool fill() const { return fillTerminalQueue(ptsname(controller)); }
 
   // The user presses the stop key with the terminal's flow control on: its output pauses until the
   // start key.
@@ -61,12 +41,7 @@ class bellTerminal : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    controller = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(controller, 0);
-    ASSERT_EQ(grantpt(controller), 0);
-    ASSERT_EQ(unlockpt(controller), 0);
-    terminal = open(ptsname(controller), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
+    ASSERT_TRUE(openPseudoTerminal(controller, terminal));
   }
   void TearDown() override {
     if (terminal >= 0) close(terminal);
