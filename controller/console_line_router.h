@@ -16,8 +16,9 @@ void routeStandardOutputThroughPage();
 
 // From now on the router switches standard output back to a terminal that was cut off and takes
 // output again (terminal_cutoff.h) before each line it writes there, so that the line reaches it.
-// For a terminal without a keyboard thread, which otherwise does it (and draws the page anew then):
-// the switch takes one caller at a time. Call once, before other threads write to std::cout.
+// Only for a terminal without a keyboard thread: where there is one, it alone makes the switch,
+// which takes one caller at a time, and draws the page anew after it. Call once, before other
+// threads write to std::cout.
 void reconnectTerminalBeforeEachLine();
 
 // Reports `text` to the user as one line, in the place a line written to std::cout at this moment

@@ -51,7 +51,7 @@ void restoreTerminalMode();
 void giveTerminalBack();
 
 // Switches standard output back to a terminal that was cut off and takes output again; true then,
-// and the whole screen must be drawn anew.
+// and a screen on it must be drawn anew whole. REQUIRES: one thread at a time calls it.
 bool reconnectTerminal();
 
 // True while the terminal is cut off.

@@ -122,7 +122,7 @@ void refreshPageWindow() {
 
 // Curses shows a window that changed since its last refresh before it reads a key from it; that is
 // done first, under the write bound, so that the read writes nothing. After an Esc the read waits
-// curses' escape delay for the rest of a key, which no bound may take for a stalled terminal.
+// curses' escape delay for the rest of a key: a wait for the keyboard, which no write bound covers.
 int readPageKey() {
   if (cursesWindow == nullptr) return ERR;
   refreshPageWindow();
