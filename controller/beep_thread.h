@@ -1,6 +1,7 @@
 #pragma once
 // The beep thread: one beep of 1000 Hz for 200 ms whenever `beepRequest` is set, looked at every
-// 10 ms until shutdown.
+// 10 ms until shutdown. A beep never waits for the terminal (platform/beep.h), so the thread ends
+// within one beep of shutdown even while the terminal takes no output.
 
 #include <cstdint>
 

@@ -24,12 +24,18 @@ class lineDestination {
  public:
   explicit lineDestination(std::streambuf* terminalOutput) : terminal(terminalOutput) {}
 
+  void reconnectBeforeEachLine() {
+    const std::lock_guard<std::mutex> held(guard);
+    reconnects = true;
+  }
+
   void handOn(const std::string& line, lineKind kind) {
     const std::lock_guard<std::mutex> held(guard);
     if (pageOwnsTerminal()) {
       showOnPage(line);
       return;
     }
+    followTerminal();
     {
       const terminalWriteBound bound;
       terminal->sputn(line.data(), static_cast<std::streamsize>(line.size()));
@@ -46,6 +52,7 @@ class lineDestination {
   bool passOnToTerminal(const char* text, std::size_t count) {
     const std::lock_guard<std::mutex> held(guard);
     if (pageOwnsTerminal()) return false;
+    followTerminal();
     const terminalWriteBound bound;
     terminal->sputn(text, static_cast<std::streamsize>(count));
     return true;
@@ -60,6 +67,12 @@ class lineDestination {
   }
 
  private:
+  // Where no keyboard thread does it, a terminal that takes output again after it was cut off is
+  // switched back, so that the text about to be written reaches it.
+  void followTerminal() {
+    if (reconnects) reconnectTerminal();
+  }
+
   // A line's leading tabs and spaces only indent it below an earlier one; the page shows it alone.
   static void showOnPage(const std::string& line) {
     const std::size_t start = line.find_first_not_of(" \t");
@@ -72,6 +85,8 @@ class lineDestination {
 
   std::streambuf* const terminal;
   std::mutex guard;
+  // Guarded by `guard`.
+  bool reconnects = false;
 };
 
 // Made at the first use, around the output std::cout had then. Never destroyed: destructors of
@@ -157,5 +172,7 @@ void routeStandardOutputThroughPage() {
   static consoleLineRouter* const router = new consoleLineRouter();
   std::cout.rdbuf(router);
 }
+
+void reconnectTerminalBeforeEachLine() { destination().reconnectBeforeEachLine(); }
 
 void reportOnConsole(const std::string& text) { handOnLines(text.data(), text.size(), lineKind::reported); }

@@ -14,6 +14,13 @@
 // before other threads write to std::cout.
 void routeStandardOutputThroughPage();
 
+// From now on the router switches standard output back to a terminal that was cut off and takes
+// output again (terminal_cutoff.h) before each line it writes there, so that the line reaches it.
+// Only for a terminal without a keyboard thread: where there is one, it alone makes the switch,
+// which takes one caller at a time, and draws the page anew after it. Call once, before other
+// threads write to std::cout.
+void reconnectTerminalBeforeEachLine();
+
 // Reports `text` to the user as one line, in the place a line written to std::cout at this moment
 // goes: the page or the terminal, the terminal at once. It also goes to the server log in either
 // case. Line ends inside `text` end lines of it as they would on std::cout.

@@ -51,9 +51,13 @@ void drawStepOperantColumns(MelvarisController_Server_base& server, int probe, i
 }  // namespace
 
 void installStatusPage() {
-  if (!terminalAvailable()) return;
+  if (!terminalOnStandardOutput()) return;
   takeTerminal();
   routeStandardOutputThroughPage();
+  if (!terminalAvailable()) {
+    reconnectTerminalBeforeEachLine();
+    return;
+  }
   statusPage.keyboardThreadProc = keyboardThreadProc;
   statusPage.openScreen = askForServersPageScreen;
   statusPage.closeScreen = askForNoPageScreen;

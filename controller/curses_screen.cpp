@@ -30,9 +30,9 @@ void setKeyboardModes() {
 
 }  // namespace
 
-bool terminalAvailable() {
-  return platform::is_terminal(STDIN_FILENO) && platform::is_terminal(STDOUT_FILENO);
-}
+bool terminalAvailable() { return platform::is_terminal(STDIN_FILENO) && terminalOnStandardOutput(); }
+
+bool terminalOnStandardOutput() { return platform::is_terminal(STDOUT_FILENO); }
 
 void takeTerminal() {
   if (!platform::keep_terminal_settings(STDOUT_FILENO)) return;

@@ -23,10 +23,14 @@ class terminalWriteBound : public platform::bounded_terminal_write {
 // True when standard input and output are a terminal, which a screen needs.
 bool terminalAvailable();
 
-// The server owns the terminal from now to its end, at any size and with or without a screen: the
-// terminal's settings are kept for the end, its flow control is off, so that a stop key (Ctrl+S)
-// pressed by habit never pauses the output and with it the thread writing it, and a write that
-// waits too long cuts it off. REQUIRES: terminalAvailable(); called once, before other threads start.
+// True when standard output is a terminal, whatever standard input is.
+bool terminalOnStandardOutput();
+
+// The server owns the terminal on standard output from now to its end, at any size, with or
+// without a screen and whatever standard input is: the terminal's settings are kept for the end,
+// its flow control is off, so that a stop key (Ctrl+S) pressed by habit never pauses the output and
+// with it the thread writing it, and a write that waits too long cuts it off.
+// REQUIRES: terminalOnStandardOutput(); called once, before other threads start.
 void takeTerminal();
 
 // Opens the screen on the process's terminal, keys without echo and with their symbolic names, and
@@ -47,7 +51,7 @@ void restoreTerminalMode();
 void giveTerminalBack();
 
 // Switches standard output back to a terminal that was cut off and takes output again; true then,
-// and the whole screen must be drawn anew.
+// and a screen on it must be drawn anew whole. REQUIRES: one thread at a time calls it.
 bool reconnectTerminal();
 
 // True while the terminal is cut off.

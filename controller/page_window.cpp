@@ -120,10 +120,12 @@ void refreshPageWindow() {
   wrefresh(cursesWindow);
 }
 
-// Curses shows a window that changed since its last refresh before it reads a key from it.
+// Curses shows a window that changed since its last refresh before it reads a key from it; that is
+// done first, under the write bound, so that the read writes nothing. After an Esc the read waits
+// curses' escape delay for the rest of a key: a wait for the keyboard, which no write bound covers.
 int readPageKey() {
   if (cursesWindow == nullptr) return ERR;
-  const terminalWriteBound bound;
+  refreshPageWindow();
   return wgetch(cursesWindow);
 }
 

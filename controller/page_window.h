@@ -32,7 +32,10 @@ void useColourPair(int pair);
 // Shows what was written.
 void refreshPageWindow();
 
-// The key waiting at the keyboard, or -1 at once when none is waiting; -1 without a window.
+// Shows what was written, then reads the key waiting at the keyboard: -1 at once when none is
+// waiting; after an Esc, the key once curses has waited its escape delay for the rest of a key
+// sequence. Only the showing is bounded as a write: the read writes nothing, and its wait never
+// cuts the terminal off. -1 without a window.
 int readPageKey();
 
 // True for the key by which curses reports that it noticed the terminal change its size.

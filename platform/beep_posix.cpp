@@ -8,7 +8,8 @@
 namespace platform {
 
 void beep(unsigned /*frequency_hz*/, unsigned duration_ms) {
-  const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // Not waiting also covers the terminal's write lock, which a write stuck on a full queue holds.
+  const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (terminal >= 0) {
     const char bell = '\a';
     [[maybe_unused]] const ssize_t written = write(terminal, &bell, 1);

@@ -32,6 +32,8 @@ constexpr auto stopPatience = std::chrono::seconds(10);
 constexpr timeval replyPatience{10, 0};
 // The simulator's step command.
 constexpr std::int32_t stepCommand = 5;
+// The manual command that raises the target value, to a new best at its first use: the bell rings.
+constexpr std::int32_t raiseTargetCommand = 6;
 constexpr const char* networkFileName = "net_o_30_6_4_insightful_operant_7.dat";
 
 // A terminal large enough for the whole page, and one below the page's minimum.
@@ -99,15 +101,16 @@ class statusPageEndToEnd : public ::testing::Test {
     EXPECT_EQ(serverTeardown::removeDirectory(directory), "");
   }
 
-  // Starts the server in a terminal of the given size. The shell records the terminal's settings
-  // before the start, the server's process id and, after it ended, its exit code and the terminal's
-  // settings and modes.
-  void startServer(int columns, int lines) {
+  // Starts the server in a terminal of the given size, its standard input or output redirected as
+  // `redirection` says (" < /dev/null"). The shell records the terminal's settings before the start,
+  // the server's process id and, after it ended, its exit code and the terminal's settings and modes.
+  void startServer(int columns, int lines, const std::string& redirection = "") {
     ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     sanitizerReports::redirectIntoWorkingDirectory();
     // The lock directory lies in the working directory, so that no other server shares its locks.
     const std::string command = std::string("stty -g > settings_before_start; ") +
                                 "sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
+                                redirection +
                                 "'; echo $? > server_exit_code; stty -g > settings_after_end; stty -a > terminal_modes; "
                                 "exec " + shellAtRest + " 600";
     terminal = std::make_unique<tmuxSession>(directory.string(), columns, lines, command);
@@ -162,6 +165,19 @@ class statusPageEndToEnd : public ::testing::Test {
     return problems + serverTeardown::portReleased();
   }
 
+  // SIGTERM ends the server in time with code 0, whatever the terminal does; once the terminal
+  // reads again, it has its settings from before the start back.
+  void stopAndCheckTheEnd() {
+    server.signal(SIGTERM);
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+    terminal->resumeReading();
+    const std::string settingsBefore = contentOf(directory / "settings_before_start");
+    ASSERT_FALSE(settingsBefore.empty());
+    EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+  }
+
   // The simulator ends its run with the close command and starts a new one on a new connection.
   void startNewRun() {
     ASSERT_TRUE(simulator.closeCommand());
@@ -179,6 +195,13 @@ class statusPageEndToEnd : public ::testing::Test {
   }
 
   void expectFailedLoadShown(const std::string& reason);
+
+  // What the server's standard output refers to now.
+  std::string serverOutput() const {
+    std::error_code failure;
+    const std::string id = std::to_string(std::atoi(contentOf(directory / "server_pid").c_str()));
+    return std::filesystem::read_symlink("/proc/" + id + "/fd/1", failure).string();
+  }
 
   bool waitForHeader(const std::string& stepText) {
     return terminal->waitForScreen([&](const auto& screen) { return headerShows(screen, stepText); }, screenPatience);
@@ -383,21 +406,129 @@ TEST_P(statusPageOnATerminalThatTakesNoOutput, NewRunsAndTheStopGoOnAndTheSettin
     ASSERT_NO_FATAL_FAILURE(startNewRun());
     ASSERT_NO_FATAL_FAILURE(runSteps(5));
   }
-
-  server.signal(SIGTERM);
-  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
-  ASSERT_TRUE(waitForExit());
-  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
-  terminal->resumeReading();
-  const std::string settingsBefore = contentOf(directory / "settings_before_start");
-  ASSERT_FALSE(settingsBefore.empty());
-  EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(stopWithAndWithoutANewRun, statusPageOnATerminalThatTakesNoOutput, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& newRun) {
                            return newRun.param ? std::string("AfterANewRun") : std::string("DuringTheRun");
                          });
+
+// The bell of a new best target goes to the controlling terminal, whether the page or a file takes
+// standard output; a terminal that takes no output holds up neither the bell's thread nor the stop.
+struct bellTerminalCase {
+  const char* name;
+  const char* redirection;
+};
+
+void PrintTo(const bellTerminalCase& row, std::ostream* stream) { *stream << row.name; }
+
+class bellOnATerminalThatTakesNoOutput : public statusPageEndToEnd,
+                                         public ::testing::WithParamInterface<bellTerminalCase> {};
+
+TEST_P(bellOnATerminalThatTakesNoOutput, TheStopEndsTheServerInTime) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines, GetParam().redirection));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(terminal->stopReading());
+  ASSERT_TRUE(simulator.manualCommand(raiseTargetCommand).completed);
+  // The first of them rings the bell; the beep thread takes it up while the others run.
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, bellOnATerminalThatTakesNoOutput,
+                         ::testing::Values(bellTerminalCase{"WithThePage", ""},
+                                           bellTerminalCase{"WithStandardOutputInAFile", " > console.txt"}),
+                         [](const ::testing::TestParamInfo<bellTerminalCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+// A script may start the server in a terminal with standard input from elsewhere: there is no page,
+// and the lines it writes to the terminal are still bounded and never paused by the stop key.
+class terminalOnStandardOutputAlone : public statusPageEndToEnd {
+ protected:
+  void startServerWithoutKeyboard() {
+    ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines, " < /dev/null"));
+    limitWaitForReplies();
+    ASSERT_NO_FATAL_FAILURE(runSteps(2));
+    // The save cannot write the network file, and says so in a line of its own.
+    ASSERT_TRUE(std::filesystem::create_directory(directory / networkFileName));
+  }
+
+  // A press of the save button and a step without it.
+  void failASave() {
+    simulator.pressed[saveButtonName] = true;
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    simulator.pressed[saveButtonName] = false;
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  }
+
+  bool saveFailureShown() {
+    return terminal->waitForScreen([](const auto& screen) { return screenHas(screen, saveFailedMessage); },
+                                   screenPatience);
+  }
+
+  static constexpr const char* saveFailedMessage = "ERROR: the network could not be saved to";
+};
+
+TEST_F(terminalOnStandardOutputAlone, AStoppedTerminalHoldsUpNeitherAFailedSaveNorTheStop) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithoutKeyboard());
+  ASSERT_TRUE(terminal->stopReading());
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  EXPECT_NE(contentOf(directory / "server.log").find(saveFailedMessage), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
+}
+
+TEST_F(terminalOnStandardOutputAlone, TheStopKeyPausesNeitherAFailedSaveNorItsLine) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithoutKeyboard());
+  terminal->sendKey("C-s");
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  EXPECT_TRUE(saveFailureShown());
+  ASSERT_NO_FATAL_FAILURE(stopAndCheckTheEnd());
+}
+
+// The line written while the terminal took no output is lost; the next one reaches it.
+TEST_F(terminalOnStandardOutputAlone, LinesReachTheTerminalAgainOnceItReads) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithoutKeyboard());
+  ASSERT_TRUE(terminal->stopReading());
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  terminal->resumeReading();
+  ASSERT_TRUE(terminal->waitForRoom(screenPatience));
+  ASSERT_NO_FATAL_FAILURE(failASave());
+  EXPECT_TRUE(saveFailureShown());
+}
+
+// After a lone Esc curses waits a while for the rest of a key. The page stays as it is: a terminal
+// that was cut off would get its standard output back only with the page drawn whole, which
+// clears text the page never wrote. Such text stands beside the page, where it draws nothing.
+TEST_F(statusPageEndToEnd, ALoneEscDoesNotCutTheTerminalOff) {
+  ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines));
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  constexpr std::size_t markLine = fullLines - 2;
+  constexpr std::size_t markCharacter = fullColumns - 20;
+  const std::string mark = "beside the page";
+  // The cursor and its attributes are saved and restored around the mark, so the page's own
+  // writes go on where they were.
+  ASSERT_TRUE(terminal->writeToTerminal("\0337\033[" + std::to_string(markLine + 1) + ";" +
+                                        std::to_string(markCharacter + 1) + "H" + mark + "\0338"));
+  const auto markStands = [&](const std::vector<std::string>& screen) {
+    return screen.size() > markLine && screen[markLine].find(mark) == markCharacter;
+  };
+  ASSERT_TRUE(terminal->waitForScreen(markStands, screenPatience));
+
+  terminal->sendKey("Escape");
+  // Longer than curses' escape delay and the write bound together.
+  constexpr auto escapeWatch = std::chrono::seconds(5);
+  EXPECT_FALSE(terminal->waitForScreen(
+      [&](const auto& screen) { return !markStands(screen) || serverOutput() == "/dev/null"; }, escapeWatch));
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [&](const auto& screen) { return headerShows(screen, "step: 2 complete") && markStands(screen); },
+      screenPatience));
+}
 
 // How a test ends the server.
 enum class serverEnding { exitButton, sigterm };

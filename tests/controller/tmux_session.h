@@ -4,12 +4,12 @@
 // which they send keys.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/pseudo_terminal.h"
 #include "watched_process.h"
 
 class tmuxSession {
@@ -78,22 +79,35 @@ class tmuxSession {
   // output queue is filled to the brim, so that the next write of any program in it waits. False
   // when the queue could not be filled.
   bool stopReading() const {
-    const int tty = open(paneValue("#{pane_tty}").c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) return false;
     // tmux answers no request while stopped: the pane's terminal is asked for before.
+    const std::string tty = paneValue("#{pane_tty}");
     tmuxServer.signal(SIGSTOP);
-    // Terminals ignore the null character, so the filling leaves the screen as it is.
-    const std::string nulls(4096, '\0');
-    ssize_t written = 0;
-    while ((written = write(tty, nulls.data(), nulls.size())) > 0) {
-    }
-    const bool full = written < 0 && errno == EAGAIN;
-    close(tty);
-    return full;
+    return fillTerminalQueue(tty);
   }
 
   // The terminal reads again.
   void resumeReading() const { tmuxServer.signal(SIGCONT); }
+
+  // Waits until the terminal has read enough of its queue that a write goes at once; false when it
+  // has not within `patience`.
+  bool waitForRoom(std::chrono::seconds patience) const {
+    const int tty = openPaneTerminal(O_NONBLOCK);
+    if (tty < 0) return false;
+    pollfd room{tty, POLLOUT, 0};
+    const int ready = poll(&room, 1, static_cast<int>(std::chrono::milliseconds(patience).count()));
+    close(tty);
+    return ready == 1 && (room.revents & POLLOUT) != 0;
+  }
+
+  // Writes `text` to the pane's terminal, as a program running in it would; false when not all of
+  // it went.
+  bool writeToTerminal(const std::string& text) const {
+    const int tty = openPaneTerminal(0);
+    if (tty < 0) return false;
+    const bool written = write(tty, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(tty);
+    return written;
+  }
 
   // Sends one key by its tmux name ("Down", "NPage").
   void sendKey(const std::string& key) const { run("send-keys -t page " + key); }
@@ -127,6 +141,12 @@ class tmuxSession {
 
   static bool endAfterHangUp(const watchedProcess& process) {
     return process.waitForEnd(hangUpPatience) || process.killAndWaitForEnd(killPatience);
+  }
+
+  // The pane's terminal opened for writing as a program in it opens it, with `flags` besides; -1
+  // when it cannot be opened.
+  int openPaneTerminal(int flags) const {
+    return open(paneValue("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   }
 
   static std::string quoted(const std::string& text) {

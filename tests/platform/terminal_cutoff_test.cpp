@@ -14,26 +14,20 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "tests/platform/pseudo_terminal.h"
 
 namespace {
 
 constexpr unsigned writeBoundMs = 100;
 // Far longer than a terminal that reads takes for a short text.
 constexpr unsigned takenInTimeBoundMs = 10000;
-// How long a full queue stays full before the test takes it as full to the brim.
-constexpr int settleMs = 200;
 
 // A pseudo terminal as the process's standard output. Nothing reads it until the test drains it;
 // the test's own output waits until the fixture gives standard output back.
 class unreadTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    controller = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(controller, 0);
-    ASSERT_EQ(grantpt(controller), 0);
-    ASSERT_EQ(unlockpt(controller), 0);
-    terminal = open(ptsname(controller), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
+    ASSERT_TRUE(openPseudoTerminal(controller, terminal));
     termios raw{};
     ASSERT_EQ(tcgetattr(terminal, &raw), 0);
     cfmakeraw(&raw);
@@ -55,26 +49,7 @@ class unreadTerminal : public ::testing::Test {
     savedOutput = -1;
   }
 
-  // Fills the terminal's output queue through a description of its own, which may not wait. The
-  // queue moves what it holds on to the reader's side a while after a write, and then takes more.
-  bool fill() const {
-    const int writer = open(ptsname(controller), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (writer < 0) return false;
-    const std::string block(4096, 'f');
-    bool full = false;
-    for (;;) {
-      while (write(writer, block.data(), block.size()) > 0) {
-      }
-      if (errno != EAGAIN) break;
-      pollfd room{writer, POLLOUT, 0};
-      if (poll(&room, 1, settleMs) == 0) {
-        full = true;
-        break;
-      }
-    }
-    close(writer);
-    return full;
-  }
+  bool fill() const { return fillTerminalQueue(ptsname(controller)); }
 
   // Reads everything the terminal holds; returns what it read.
   std::string drain() const {
