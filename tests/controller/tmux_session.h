@@ -3,13 +3,11 @@
 // server, running one shell command in a working directory, whose screen the tests read and to
 // which they send keys.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/full_terminal_queue.h"
 #include "watched_process.h"
 
 class tmuxSession {
@@ -78,18 +77,11 @@ class tmuxSession {
   // output queue is filled to the brim, so that the next write of any program in it waits. False
   // when the queue could not be filled.
   bool stopReading() const {
-    const int tty = open(paneValue("#{pane_tty}").c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) return false;
     // tmux answers no request while stopped: the pane's terminal is asked for before.
+    const std::string tty = paneValue("#{pane_tty}");
+    if (tty.empty()) return false;
     tmuxServer.signal(SIGSTOP);
-    // Terminals ignore the null character, so the filling leaves the screen as it is.
-    const std::string nulls(4096, '\0');
-    ssize_t written = 0;
-    while ((written = write(tty, nulls.data(), nulls.size())) > 0) {
-    }
-    const bool full = written < 0 && errno == EAGAIN;
-    close(tty);
-    return full;
+    return fillTerminalQueue(tty);
   }
 
   // The terminal reads again.

@@ -10,18 +10,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
+#include "tests/platform/full_terminal_queue.h"
 
 namespace {
 
 constexpr unsigned writeBoundMs = 100;
 // Far longer than a terminal that reads takes for a short text.
 constexpr unsigned takenInTimeBoundMs = 10000;
-// How long a full queue stays full before the test takes it as full to the brim.
-constexpr int settleMs = 200;
 
 // A pseudo terminal as the process's standard output. Nothing reads it until the test drains it;
 // the test's own output waits until the fixture gives standard output back.
@@ -55,26 +56,7 @@ class unreadTerminal : public ::testing::Test {
     savedOutput = -1;
   }
 
-  // Fills the terminal's output queue through a description of its own, which may not wait. The
-  // queue moves what it holds on to the reader's side a while after a write, and then takes more.
-  bool fill() const {
-    const int writer = open(ptsname(controller), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (writer < 0) return false;
-    const std::string block(4096, 'f');
-    bool full = false;
-    for (;;) {
-      while (write(writer, block.data(), block.size()) > 0) {
-      }
-      if (errno != EAGAIN) break;
-      pollfd room{writer, POLLOUT, 0};
-      if (poll(&room, 1, settleMs) == 0) {
-        full = true;
-        break;
-      }
-    }
-    close(writer);
-    return full;
-  }
+  bool fill() const { return fillTerminalQueue(ptsname(controller)); }
 
   // Reads everything the terminal holds; returns what it read.
   std::string drain() const {
@@ -130,6 +112,36 @@ TEST_F(unreadTerminal, AWriteThatWaitsEndsAtItsBoundAndTheTerminalComesBackOnceI
   EXPECT_TRUE(backOnceRead);
   EXPECT_FALSE(cutOnceRead);
   EXPECT_EQ(afterReconnect, "taken in time");
+}
+
+// A timer never ends before its time, so a cut-off before the bound is the bound taken wrong, and
+// no load on the machine makes that happen.
+TEST_F(unreadTerminal, AWriteThatWaitsIsNotCutOffBeforeItsBoundEvenBelowASecond) {
+  ASSERT_TRUE(platform::prepare_terminal_cutoff());
+  struct waited_write {
+    unsigned boundMs;
+    std::chrono::steady_clock::duration waited;
+    bool cut;
+  };
+  std::vector<waited_write> writes;
+  for (const unsigned boundMs : {500u, 1250u}) {
+    if (!fill()) break;
+    const auto begun = std::chrono::steady_clock::now();
+    {
+      const platform::bounded_terminal_write bound(boundMs);
+      writeAll("waits for a reader");
+    }
+    writes.push_back({boundMs, std::chrono::steady_clock::now() - begun, platform::terminal_cut_off()});
+    drain();
+    platform::reconnect_terminal();
+  }
+  giveOutputBack();
+
+  ASSERT_EQ(writes.size(), 2u) << "the terminal's queue could not be filled";
+  for (const waited_write& write : writes) {
+    EXPECT_TRUE(write.cut) << write.boundMs << " ms";
+    EXPECT_GE(write.waited, std::chrono::milliseconds(write.boundMs)) << write.boundMs << " ms";
+  }
 }
 
 TEST_F(unreadTerminal, TheKeptSettingsComeBackWhileTheTerminalTakesNoOutput) {
