@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "eventually.h"
 #include "sanitizer_reports.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
@@ -178,6 +179,14 @@ class statusPageEndToEnd : public ::testing::Test {
     setsockopt(simulator.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &replyPatience, sizeof replyPatience);
   }
 
+  // True once the server has cut its terminal off: its standard output is the null device.
+  bool serverCutItsTerminalOff() const {
+    std::string id = contentOf(directory / "server_pid");
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    std::error_code unreadable;
+    return std::filesystem::read_symlink("/proc/" + id + "/fd/1", unreadable) == "/dev/null";
+  }
+
   bool waitForHeader(const std::string& stepText) {
     return terminal->waitForScreen([&](const auto& screen) { return headerShows(screen, stepText); }, screenPatience);
   }
@@ -252,8 +261,15 @@ TEST_F(statusPageEndToEnd, StepsAreAnsweredWhileTheTerminalTakesNoOutputAndThePa
   ASSERT_TRUE(terminal->stopReading());
   constexpr int stepsWhileStopped = 25;
   ASSERT_NO_FATAL_FAILURE(runSteps(stepsWhileStopped));
+  // What the page wrote meanwhile is lost once it cut the terminal off; all of it must come back.
+  EXPECT_TRUE(eventually([this] { return serverCutItsTerminalOff(); }, screenPatience));
   terminal->resumeReading();
-  EXPECT_TRUE(waitForHeader("step: " + std::to_string(1 + stepsWhileStopped) + " complete"));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) {
+        return headerShows(screen, "step: " + std::to_string(1 + stepsWhileStopped) + " complete") &&
+               lineStartsWith(screen, topRowLabelLine, "R 0") && screenHas(screen, "preferred value:");
+      },
+      screenPatience));
 }
 
 // Below the page's minimum there is no page, and still the stop key pauses nothing.
