@@ -35,14 +35,10 @@ struct key_reading {
 // after it was cut off missed what the page wrote meanwhile.
 key_reading readOneKey() {
   const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  const bool reconnected = reconnectTerminal();
+  const bool reconnected = followTerminalReconnect();
   followPageScreenRequest();
   key_reading reading;
-  reading.cleared = followTerminalResize() || pageScreenOpenedAnew();
-  if (reconnected) {
-    adoptScreenSize();
-    reading.cleared = true;
-  }
+  reading.cleared = followTerminalResize() || pageScreenOpenedAnew() || reconnected;
   const int key = readPageKey();
   if (isTerminalResizeKey(key)) {
     adoptScreenSize();

@@ -75,3 +75,9 @@ void adoptScreenSize() {
   currentGrid = gridOfScreen();
   if (!currentGrid) showTerminalTooSmall();
 }
+
+bool followTerminalReconnect() {
+  if (!reconnectTerminal()) return false;
+  adoptScreenSize();
+  return true;
+}

@@ -35,3 +35,8 @@ bool followTerminalResize();
 
 // Takes the screen's size, which curses has already changed, into the window and the grid.
 void adoptScreenSize();
+
+// Switches standard output back to a terminal that was cut off and takes output again. The terminal
+// missed what the page wrote meanwhile, so the window is cleared and its next refresh repaints the
+// terminal whole. True when it switched back: the whole page must then be drawn again.
+bool followTerminalReconnect();

@@ -1,9 +1,14 @@
 // The console's messages while the status page owns the terminal, and without a page.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -14,9 +19,14 @@
 
 #include "controller/console_line_router.h"
 #include "controller/page_message.h"
+#include "eventually.h"
+#include "page_terminal.h"
+#include "platform/terminal_cutoff.h"
 #include "syslib/server_globals.h"
 
 namespace {
+
+constexpr std::chrono::seconds patience{10};
 
 class consoleMessages : public ::testing::Test {
  protected:
@@ -72,12 +82,15 @@ class serverLogOfTheTest {
 };
 
 TEST_F(consoleMessages, AReportGoesToStandardOutputWithoutAPageAndOnlyToThePageWhileItOwnsTheTerminal) {
+  const serverLogOfTheTest log;
   EXPECT_EQ(standardOutputOf([] { reportOnConsole("ERROR: one"); }), "ERROR: one\n");
   EXPECT_EQ(pageMessage(), "");
 
   setPageOwnsTerminal(true);
   EXPECT_EQ(standardOutputOf([] { reportOnConsole("ERROR: two"); }), "");
   EXPECT_EQ(pageMessage(), "ERROR: two");
+  EXPECT_NE(log.text().find("\nERROR: one\nERROR: two\n"), std::string::npos)
+      << "the server log has both, with and without the page:\n" << log.text();
 }
 
 // A system's error text ends with a line end of its own, which must not reach the page.
@@ -121,6 +134,81 @@ TEST_F(consoleMessages, ALineCutByThePagesOpeningOrClosingArrivesWholeWhereItEnd
   std::cout << "ended while it owns the terminal" << std::endl;
   EXPECT_EQ(beforeTheOpening, "");
   EXPECT_EQ(pageMessage(), "begun before the page opened, ended while it owns the terminal");
+}
+
+// True while thread `id` of this process sleeps on a lock.
+bool sleepsOnALock(pid_t id) {
+  std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
+  long number = -1;
+  call >> number;
+  return number == SYS_futex;
+}
+
+// The page closes while a line waits for the line before it: the line goes to the terminal, where
+// the page leaves it when its turn comes, and not to the page, where it stood when the line ended.
+TEST_F(consoleMessages, ALineThatWaitsForAnotherGoesWhereThePageStandsWhenItsTurnComes) {
+  const serverLogOfTheTest log;
+  std::unique_lock<std::mutex> logHeld(serverLogGuard);
+  setPageOwnsTerminal(true);
+  // Shown on the page, the first line waits for the server log, and every line after it waits.
+  std::thread first([] { std::cout << "the first line" << std::endl; });
+  const bool firstShown = eventually([] { return pageMessage() == "the first line"; }, patience);
+  bool secondWaited = false;
+  const std::string written = standardOutputOf([&] {
+    std::promise<pid_t> secondsId;
+    std::thread second([&secondsId] {
+      secondsId.set_value(gettid());
+      std::cout << "the second line" << std::endl;
+    });
+    const pid_t id = secondsId.get_future().get();
+    secondWaited = eventually([id] { return sleepsOnALock(id); }, patience);
+    setPageOwnsTerminal(false);
+    logHeld.unlock();
+    first.join();
+    second.join();
+  });
+
+  EXPECT_TRUE(firstShown);
+  EXPECT_TRUE(secondWaited);
+  EXPECT_EQ(written, "the second line\n");
+  EXPECT_EQ(pageMessage(), "the first line");
+}
+
+// Without a page, a line goes to the terminal while the router holds its lock, so its write waits
+// no longer than one of the page's would, and the lines of other threads wait no longer for it.
+TEST_F(consoleMessages, ALineToATerminalThatTakesNoOutputWithoutAPageCutsTheTerminalOffAtTheBound) {
+  const serverLogOfTheTest log;
+  const struct {
+    const char* name;
+    void (*write)();
+  } lines[] = {
+      {"a report", [] { reportOnConsole("ERROR: waits for the terminal"); }},
+      {"a written line longer than any buffer on its way",
+       [] { std::cout << std::string(std::size_t{1} << 20, 'w') << '\n'; }},
+  };
+  struct line_end {
+    bool filled;
+    bool endedWhileFull;
+    bool cutOff;
+  };
+  std::vector<line_end> ends;
+  for (const auto& line : lines) {
+    pageTerminal terminal(24, 80);
+    const bool prepared = platform::prepare_terminal_cutoff();
+    const bool filled = prepared && terminal.stopReading();
+    std::future<void> written = std::async(std::launch::async, line.write);
+    const bool endedWhileFull = written.wait_for(patience) == std::future_status::ready;
+    terminal.resumeReading();
+    written.wait();
+    ends.push_back({filled, endedWhileFull, platform::terminal_cut_off()});
+  }
+  std::clearerr(stdout);
+
+  for (std::size_t row = 0; row < ends.size(); ++row) {
+    ASSERT_TRUE(ends[row].filled) << lines[row].name << ": the terminal's queue could not be filled";
+    EXPECT_TRUE(ends[row].endedWhileFull) << lines[row].name;
+    EXPECT_TRUE(ends[row].cutOff) << lines[row].name;
+  }
 }
 
 TEST_F(consoleMessages, ALineLeftUnfinishedByItsThreadIsHandedOnWhenTheThreadEnds) {

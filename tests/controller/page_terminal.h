@@ -1,20 +1,26 @@
 #pragma once
 // A pseudo terminal of a known size standing in as the process's standard input and output while
 // a test draws the status page on it; what curses put on the screen is read back from curses' own
-// copy of it. The terminal's output is drained by a thread, so that drawing never blocks. The
-// test's own output reaches the real standard output only once the terminal is given back, so the
-// tests take a copy of the screen, give the terminal back and then check the copy.
+// copy of it. The terminal's output is drained by a thread, so that drawing never blocks, until the
+// test stops it reading. The test's own output reaches the real standard output only once the
+// terminal is given back, so the tests take a copy of the screen, give the terminal back and then
+// check the copy.
 
 #include <curses.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/platform/pseudo_terminal.h"
 
 // What the screen showed: its characters and their colour pairs.
 struct screenCopy {
@@ -57,11 +63,7 @@ class pageTerminal {
     unlockpt(controller);
     terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
     resize(lines, columns);
-    drain = std::thread([descriptor = controller] {
-      char buffer[4096];
-      while (read(descriptor, buffer, sizeof buffer) > 0) {
-      }
-    });
+    drain = std::thread([this] { drainWhileReading(); });
     std::fflush(stdout);
     savedInput = dup(STDIN_FILENO);
     savedOutput = dup(STDOUT_FILENO);
@@ -82,6 +84,7 @@ class pageTerminal {
     close(savedInput);
     close(savedOutput);
     close(terminal);
+    setDrain(drain_state::ended);
     drain.join();
     close(controller);
     if (savedTerm.empty()) {
@@ -99,11 +102,75 @@ class pageTerminal {
     ioctl(terminal, TIOCSWINSZ, &size);
   }
 
+  // The terminal reads nothing more and its output queue is full to the brim, so that the next
+  // write to it waits. False when the queue could not be filled.
+  bool stopReading() {
+    setDrain(drain_state::stopped);
+    std::unique_lock<std::mutex> held(drainGuard);
+    drainChanged.wait(held, [this] { return drainIdle; });
+    return fillTerminalQueue(ptsname(controller));
+  }
+
+  // The terminal reads again, and keeps what it reads from now on.
+  void resumeReading() {
+    {
+      const std::lock_guard<std::mutex> held(drainGuard);
+      readSinceResumed.clear();
+      keepWhatIsRead = true;
+    }
+    setDrain(drain_state::reading);
+  }
+
+  // What the terminal read since it last resumed reading.
+  std::string outputSinceResumed() {
+    const std::lock_guard<std::mutex> held(drainGuard);
+    return readSinceResumed;
+  }
+
  private:
+  enum class drain_state { reading, stopped, ended };
+
+  void setDrain(drain_state state) {
+    {
+      const std::lock_guard<std::mutex> held(drainGuard);
+      drainState = state;
+    }
+    drainChanged.notify_all();
+  }
+
+  // A file of the process may still hold the terminal open after the test gave it back (the
+  // cut-off's copy of it), so the drain ends when told, not at the terminal's end.
+  void drainWhileReading() {
+    constexpr int lookMs = 20;
+    char buffer[4096];
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> held(drainGuard);
+        drainIdle = drainState != drain_state::reading;
+        drainChanged.notify_all();
+        drainChanged.wait(held, [this] { return drainState != drain_state::stopped; });
+        drainIdle = false;
+        if (drainState == drain_state::ended) return;
+      }
+      pollfd waiting{controller, POLLIN, 0};
+      if (poll(&waiting, 1, lookMs) != 1) continue;
+      const ssize_t count = read(controller, buffer, sizeof buffer);
+      if (count <= 0) return;
+      const std::lock_guard<std::mutex> held(drainGuard);
+      if (keepWhatIsRead) readSinceResumed.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+
   int controller = -1;
   int terminal = -1;
   int savedInput = -1;
   int savedOutput = -1;
   std::string savedTerm;
+  std::mutex drainGuard;
+  std::condition_variable drainChanged;
+  drain_state drainState = drain_state::reading;
+  bool drainIdle = false;
+  bool keepWhatIsRead = false;
+  std::string readSinceResumed;
   std::thread drain;
 };

@@ -183,6 +183,15 @@ TEST_F(statusPageDrawing, TextStopsAtTheWindowsEdgeWithoutWrapping) {
   EXPECT_EQ(screen.textAt(11, 0, 6), "      ");
 }
 
+// A control character would move the cursor or start a sequence the terminal acts on; it shows as a
+// space, as the gap it leaves in the text.
+TEST_F(statusPageDrawing, AControlCharacterShowsAsASpace) {
+  ASSERT_TRUE(openPage(51, 40));
+  writePageText(10, 0, "a\tb\rc\x1b" "d\x7f" "e\x01" "f");
+  const screenCopy screen = closePage();
+  EXPECT_EQ(screen.textAt(10, 0, 12), "a b c d e f ");
+}
+
 TEST_F(statusPageDrawing, TheHeaderNamesAFailedSaveWithItsMessageAndBlanksTheFieldWhenTheStateEnds) {
   ASSERT_TRUE(openPage(fullLines, fullColumns));
   const std::string message = "ERROR: the network could not be saved to net.dat: " + std::string(200, 'x');

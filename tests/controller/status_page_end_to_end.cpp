@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "eventually.h"
 #include "sanitizer_reports.h"
 #include "server_teardown.h"
 #include "simulator_stand_in.h"
@@ -203,6 +204,9 @@ class statusPageEndToEnd : public ::testing::Test {
     return std::filesystem::read_symlink("/proc/" + id + "/fd/1", failure).string();
   }
 
+  // True once the server has cut its terminal off: its standard output is the null device.
+  bool serverCutItsTerminalOff() const { return serverOutput() == "/dev/null"; }
+
   bool waitForHeader(const std::string& stepText) {
     return terminal->waitForScreen([&](const auto& screen) { return headerShows(screen, stepText); }, screenPatience);
   }
@@ -277,8 +281,15 @@ TEST_F(statusPageEndToEnd, StepsAreAnsweredWhileTheTerminalTakesNoOutputAndThePa
   ASSERT_TRUE(terminal->stopReading());
   constexpr int stepsWhileStopped = 25;
   ASSERT_NO_FATAL_FAILURE(runSteps(stepsWhileStopped));
+  // What the page wrote meanwhile is lost once it cut the terminal off; all of it must come back.
+  EXPECT_TRUE(eventually([this] { return serverCutItsTerminalOff(); }, screenPatience));
   terminal->resumeReading();
-  EXPECT_TRUE(waitForHeader("step: " + std::to_string(1 + stepsWhileStopped) + " complete"));
+  EXPECT_TRUE(terminal->waitForScreen(
+      [](const auto& screen) {
+        return headerShows(screen, "step: " + std::to_string(1 + stepsWhileStopped) + " complete") &&
+               lineStartsWith(screen, topRowLabelLine, "R 0") && screenHas(screen, "preferred value:");
+      },
+      screenPatience));
 }
 
 // Below the page's minimum there is no page, and still the stop key pauses nothing.
@@ -523,7 +534,7 @@ TEST_F(statusPageEndToEnd, ALoneEscDoesNotCutTheTerminalOff) {
   // Longer than curses' escape delay and the write bound together.
   constexpr auto escapeWatch = std::chrono::seconds(5);
   EXPECT_FALSE(terminal->waitForScreen(
-      [&](const auto& screen) { return !markStands(screen) || serverOutput() == "/dev/null"; }, escapeWatch));
+      [&](const auto& screen) { return !markStands(screen) || serverCutItsTerminalOff(); }, escapeWatch));
   ASSERT_NO_FATAL_FAILURE(runSteps(1));
   EXPECT_TRUE(terminal->waitForScreen(
       [&](const auto& screen) { return headerShows(screen, "step: 2 complete") && markStands(screen); },

@@ -81,6 +81,7 @@ class tmuxSession {
   bool stopReading() const {
     // tmux answers no request while stopped: the pane's terminal is asked for before.
     const std::string tty = paneValue("#{pane_tty}");
+    if (tty.empty()) return false;
     tmuxServer.signal(SIGSTOP);
     return fillTerminalQueue(tty);
   }

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "tests/platform/pseudo_terminal.h"
@@ -105,6 +107,36 @@ TEST_F(unreadTerminal, AWriteThatWaitsEndsAtItsBoundAndTheTerminalComesBackOnceI
   EXPECT_TRUE(backOnceRead);
   EXPECT_FALSE(cutOnceRead);
   EXPECT_EQ(afterReconnect, "taken in time");
+}
+
+// A timer never ends before its time, so a cut-off before the bound is the bound taken wrong, and
+// no load on the machine makes that happen.
+TEST_F(unreadTerminal, AWriteThatWaitsIsNotCutOffBeforeItsBoundEvenBelowASecond) {
+  ASSERT_TRUE(platform::prepare_terminal_cutoff());
+  struct waited_write {
+    unsigned boundMs;
+    std::chrono::steady_clock::duration waited;
+    bool cut;
+  };
+  std::vector<waited_write> writes;
+  for (const unsigned boundMs : {500u, 1250u}) {
+    if (!fill()) break;
+    const auto begun = std::chrono::steady_clock::now();
+    {
+      const platform::bounded_terminal_write bound(boundMs);
+      writeAll("waits for a reader");
+    }
+    writes.push_back({boundMs, std::chrono::steady_clock::now() - begun, platform::terminal_cut_off()});
+    drain();
+    platform::reconnect_terminal();
+  }
+  giveOutputBack();
+
+  ASSERT_EQ(writes.size(), 2u) << "the terminal's queue could not be filled";
+  for (const waited_write& write : writes) {
+    EXPECT_TRUE(write.cut) << write.boundMs << " ms";
+    EXPECT_GE(write.waited, std::chrono::milliseconds(write.boundMs)) << write.boundMs << " ms";
+  }
 }
 
 TEST_F(unreadTerminal, TheKeptSettingsComeBackWhileTheTerminalTakesNoOutput) {
