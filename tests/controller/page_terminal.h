@@ -58,10 +58,7 @@ struct screenCopy {
 class pageTerminal {
  public:
   pageTerminal(int lines, int columns) {
-    controller = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(controller);
-    unlockpt(controller);
-    terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
+    openPseudoTerminal(controller, terminal);
     resize(lines, columns);
     drain = std::thread([this] { drainWhileReading(); });
     std::fflush(stdout);
