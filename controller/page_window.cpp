@@ -74,7 +74,11 @@ bool pageWindowExists() { return cursesWindow != nullptr; }
 bool makePageWindow() {
   cursesWindow = newwin(LINES, COLS, 0, 0);
   if (cursesWindow == nullptr) return false;
-  keypad(cursesWindow, TRUE);
+  {
+    // Curses sends the terminal its keypad sequence at once, not at the next refresh.
+    const terminalWriteBound bound;
+    keypad(cursesWindow, TRUE);
+  }
   nodelay(cursesWindow, TRUE);
   setPageBackground();
   werase(stdscr);

@@ -39,18 +39,22 @@ bool endsWhileTheTerminalTakesNoOutput(pageTerminal& terminal, void (*call)()) {
 // In every stall of the server the key read meets the full terminal first; here each call meets it
 // alone.
 TEST(pageOnAStalledTerminal, EachCallOfThePageThatWritesEndsAtItsOwnBoundOnATerminalThatTakesNoOutput) {
+  const auto nothingOpen = [] { return true; };
+  const auto screenOpen = [] { return openCursesScreen(); };
+  const auto pageOpen = [] { return initScreen() == screenOpened; };
   const struct {
     const char* name;
-    bool pageOpenBefore;
+    bool (*openBefore)();
     void (*call)();
   } calls[] = {
-      {"the screen's opening", false, [] { openCursesScreen(); }},
-      {"the page's refresh", true,
+      {"the screen's opening", nothingOpen, [] { openCursesScreen(); }},
+      {"the page window's making", screenOpen, [] { makePageWindow(); }},
+      {"the page's refresh", pageOpen,
        [] {
          writePageText(1, 1, "drawn while the terminal takes no output");
          refreshPageWindow();
        }},
-      {"the end of curses mode", true, restoreTerminalMode},
+      {"the end of curses mode", pageOpen, restoreTerminalMode},
   };
   struct call_end {
     bool stalled;
@@ -61,7 +65,7 @@ TEST(pageOnAStalledTerminal, EachCallOfThePageThatWritesEndsAtItsOwnBoundOnATerm
   for (const auto& call : calls) {
     pageTerminal terminal(terminalLines, terminalColumns);
     const bool prepared = platform::prepare_terminal_cutoff();
-    const bool opened = !call.pageOpenBefore || initScreen() == screenOpened;
+    const bool opened = call.openBefore();
     const bool stalled = prepared && opened && terminal.stopReading();
     const bool ended = endsWhileTheTerminalTakesNoOutput(terminal, call.call);
     ends.push_back({stalled, ended, terminalCutOff()});
