@@ -147,10 +147,8 @@ class serverProcess {
   std::vector<std::string> openFiles() const {
     std::vector<std::string> files;
     for (int number : openDescriptorNumbers()) {
-      std::error_code failure;
-      const auto target =
-          std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(number), failure);
-      if (!failure) files.push_back(target.string());
+      const std::string target = descriptorTarget(number);
+      if (!target.empty()) files.push_back(target);
     }
     return files;
   }
@@ -298,12 +296,17 @@ class serverProcess {
     const std::string inode = listeningSocketInode();
     if (inode.empty()) return -1;
     for (int number : openDescriptorNumbers()) {
-      std::error_code failure;
-      const auto target =
-          std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(number), failure);
-      if (!failure && target.string() == "socket:[" + inode + "]") return number;
+      if (descriptorTarget(number) == "socket:[" + inode + "]") return number;
     }
     return -1;
+  }
+
+  // What the server's descriptor `number` refers to, or "" when it cannot be read.
+  std::string descriptorTarget(int number) const {
+    std::error_code failure;
+    const auto target =
+        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(number), failure);
+    return failure ? "" : target.string();
   }
 
   // The inode of the server's socket that listens on port 1230, from the kernel's table of its
