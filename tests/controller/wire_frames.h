@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,10 +14,15 @@ struct wireFrame {
   std::string data;
 };
 
+// A socket with a time limit on its waits (SO_RCVTIMEO) is interrupted by any signal the process
+// receives, even one it ignores, such as the end of a child that std::system started.
+inline bool interrupted(ssize_t step) { return step < 0 && errno == EINTR; }
+
 inline bool writeBytes(int socket, const std::string& bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t step = ::send(socket, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+    if (interrupted(step)) continue;
     if (step <= 0) return false;
     written += static_cast<std::size_t>(step);
   }
@@ -27,6 +33,7 @@ inline bool readBytes(int socket, char* bytes, std::size_t length) {
   std::size_t got = 0;
   while (got < length) {
     const ssize_t step = ::recv(socket, bytes + got, length - got, 0);
+    if (interrupted(step)) continue;
     if (step <= 0) return false;
     got += static_cast<std::size_t>(step);
   }
