@@ -8,6 +8,7 @@
 
 #include "controller/curses_screen.h"
 #include "controller/page_message.h"
+#include "controller/terminal_hold.h"
 #include "syslib/server_globals.h"
 
 namespace {
@@ -16,10 +17,10 @@ namespace {
 // shown at once.
 enum class lineKind { written, reported };
 
-// Where every line goes, decided in one place. Whether the page owns the terminal is read once per
-// line, under the lock, so that each line goes to one place whole and no other line comes between
-// its parts. A write to a terminal that takes no output waits no longer than the page's own writes,
-// so that no thread waiting for the lock waits on the terminal.
+// Where every line goes, decided in one place. Whether the page owns the terminal, and whether the
+// server holds it, is read once per line, under the lock, so that each line goes to one place whole
+// and no other line comes between its parts. A write to a terminal that takes no output waits no
+// longer than the page's own writes, so that no thread waiting for the lock waits on the terminal.
 class lineDestination {
  public:
   explicit lineDestination(std::streambuf* terminalOutput) : terminal(terminalOutput) {}
@@ -35,6 +36,10 @@ class lineDestination {
       showOnPage(line);
       return;
     }
+    if (!terminalHeld()) {
+      keepInServerLog(line);
+      return;
+    }
     followTerminal();
     {
       const terminalWriteBound bound;
@@ -43,15 +48,14 @@ class lineDestination {
       if (kind == lineKind::written) return;
       terminal->pubsync();
     }
-    const std::lock_guard<std::mutex> logLines(serverLogGuard);
-    serverLog << line << std::endl;
+    writeToServerLog(line);
   }
 
-  // Text of no line of its own, as it comes: to the terminal as it is, or to the page in lines.
-  // False when the page owns the terminal and nothing was passed on.
+  // Text of no line of its own, as it comes: to the terminal as it is, or elsewhere in lines.
+  // False when the terminal takes no lines now and nothing was passed on.
   bool passOnToTerminal(const char* text, std::size_t count) {
     const std::lock_guard<std::mutex> held(guard);
-    if (pageOwnsTerminal()) return false;
+    if (!terminalTakesLines()) return false;
     followTerminal();
     const terminalWriteBound bound;
     terminal->sputn(text, static_cast<std::streamsize>(count));
@@ -61,10 +65,13 @@ class lineDestination {
   // Flushes what went to the terminal.
   int flush() {
     const std::lock_guard<std::mutex> held(guard);
-    if (pageOwnsTerminal()) return 0;
+    if (!terminalTakesLines()) return 0;
     const terminalWriteBound bound;
     return terminal->pubsync();
   }
+
+  // Returns once no line is being written to the terminal.
+  void waitForLineUnderWay() { const std::lock_guard<std::mutex> held(guard); }
 
  private:
   // Where no keyboard thread does it, a terminal that takes output again after it was cut off is
@@ -73,14 +80,31 @@ class lineDestination {
     if (reconnects) reconnectTerminal();
   }
 
-  // A line's leading tabs and spaces only indent it below an earlier one; the page shows it alone.
-  static void showOnPage(const std::string& line) {
+  // Neither the page nor another job in the terminal's foreground has the terminal.
+  static bool terminalTakesLines() { return !pageOwnsTerminal() && terminalHeld(); }
+
+  // A line's leading tabs and spaces only indent it below an earlier one; the page and the log show
+  // it alone.
+  static std::string withoutIndent(const std::string& line) {
     const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) return;
-    const std::string shown = line.substr(start);
+    return start == std::string::npos ? std::string() : line.substr(start);
+  }
+
+  static void showOnPage(const std::string& line) {
+    const std::string shown = withoutIndent(line);
+    if (shown.empty()) return;
     postPageMessage(shown);
+    writeToServerLog(shown);
+  }
+
+  static void keepInServerLog(const std::string& line) {
+    const std::string kept = withoutIndent(line);
+    if (!kept.empty()) writeToServerLog(kept);
+  }
+
+  static void writeToServerLog(const std::string& line) {
     const std::lock_guard<std::mutex> logLines(serverLogGuard);
-    serverLog << shown << std::endl;
+    serverLog << line << std::endl;
   }
 
   std::streambuf* const terminal;
@@ -174,5 +198,7 @@ void routeStandardOutputThroughPage() {
 }
 
 void reconnectTerminalBeforeEachLine() { destination().reconnectBeforeEachLine(); }
+
+void waitForLineUnderWay() { destination().waitForLineUnderWay(); }
 
 void reportOnConsole(const std::string& text) { handOnLines(text.data(), text.size(), lineKind::reported); }

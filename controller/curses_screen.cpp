@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "controller/page_message.h"
+#include "controller/terminal_hold.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -35,9 +36,8 @@ bool terminalAvailable() { return platform::is_terminal(STDIN_FILENO) && termina
 bool terminalOnStandardOutput() { return platform::is_terminal(STDOUT_FILENO); }
 
 void takeTerminal() {
-  if (!platform::keep_terminal_settings(STDOUT_FILENO)) return;
+  if (!startTerminalHold()) return;
   std::atexit(giveTerminalBackAtExit);
-  platform::disable_flow_control(STDOUT_FILENO);
   platform::prepare_terminal_cutoff();
 }
 
@@ -63,16 +63,30 @@ void closeCursesScreen() {
   coloursStarted = false;
 }
 
+void suspendCursesMode() {
+  if (!cursesModeActive.exchange(false)) return;
+  const terminalWriteBound bound;
+  endwin();
+}
+
+void resumeCursesMode() {
+  if (openScreen == nullptr) return;
+  cursesModeActive = true;
+  // The terminal showed other programs meanwhile.
+  clearok(curscr, TRUE);
+}
+
 void restoreTerminalMode() {
   setPageOwnsTerminal(false);
-  if (!cursesModeActive.exchange(false)) return;
+  // A terminal the server does not hold belongs to another job, which set its modes.
+  if (!cursesModeActive.exchange(false) || !terminalHeld()) return;
   const terminalWriteBound bound;
   endwin();
 }
 
 void giveTerminalBack() {
   restoreTerminalMode();
-  platform::restore_kept_terminal_settings();
+  if (terminalHeld()) giveTerminalSettingsBack();
 }
 
 bool reconnectTerminal() { return platform::reconnect_terminal(); }

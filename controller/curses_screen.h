@@ -26,10 +26,11 @@ bool terminalAvailable();
 // True when standard output is a terminal, whatever standard input is.
 bool terminalOnStandardOutput();
 
-// The server owns the terminal on standard output from now to its end, at any size, with or
-// without a screen and whatever standard input is: the terminal's settings are kept for the end,
-// its flow control is off, so that a stop key (Ctrl+S) pressed by habit never pauses the output and
-// with it the thread writing it, and a write that waits too long cuts it off.
+// The server holds the terminal on standard output from now to its end whenever it is the
+// terminal's foreground job (terminal_hold.h), at any size, with or without a screen and whatever
+// standard input is: the terminal's settings are kept for the end, its flow control is off, so that
+// a stop key (Ctrl+S) pressed by habit never pauses the output and with it the thread writing it,
+// and a write that waits too long cuts it off.
 // REQUIRES: terminalOnStandardOutput(); called once, before other threads start.
 void takeTerminal();
 
@@ -41,13 +42,23 @@ bool openCursesScreen();
 // Ends curses mode and frees the screen; nothing when none is open.
 void closeCursesScreen();
 
+// Ends curses mode for a while, keeping the screen: the terminal is back in its normal mode, and
+// the next refresh of a window takes curses mode up again. Nothing when curses mode is off.
+// REQUIRES: the caller holds pageWindowLock.
+void suspendCursesMode();
+
+// After suspendCursesMode: the next refresh of a window takes curses mode up again and repaints the
+// terminal whole. Nothing when no screen is open. REQUIRES: the caller holds pageWindowLock.
+void resumeCursesMode();
+
 // Ends curses mode without freeing anything, so that the terminal is back in its normal mode even
-// when the program is ending in the middle of a drawing; messages go to standard output again.
-// Takes no lock.
+// when the program is ending in the middle of a drawing; messages go to standard output again. A
+// terminal the server does not hold now (terminal_hold.h) is left as it is. Takes no lock.
 void restoreTerminalMode();
 
-// What the program's end does: restoreTerminalMode, then the terminal's settings as takeTerminal
-// found them, set at once even when the terminal takes no output. Takes no lock.
+// What the program's end does: restoreTerminalMode, then, while the server holds the terminal, the
+// terminal's settings as the server found them, set at once even when the terminal takes no
+// output. Takes no lock.
 void giveTerminalBack();
 
 // Switches standard output back to a terminal that was cut off and takes output again; true then,

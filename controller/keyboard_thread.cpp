@@ -32,13 +32,15 @@ struct key_reading {
 };
 
 // Opens or closes the screen when a server object could not; a terminal that takes output again
-// after it was cut off missed what the page wrote meanwhile.
+// after it was cut off, or that the server holds again after it let go of it, missed what the page
+// wrote meanwhile.
 key_reading readOneKey() {
   const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
   const bool reconnected = followTerminalReconnect();
+  const bool retaken = followTerminalRetake();
   followPageScreenRequest();
   key_reading reading;
-  reading.cleared = followTerminalResize() || pageScreenOpenedAnew() || reconnected;
+  reading.cleared = followTerminalResize() || pageScreenOpenedAnew() || reconnected || retaken;
   const int key = readPageKey();
   if (isTerminalResizeKey(key)) {
     adoptScreenSize();

@@ -9,7 +9,9 @@
 // once the step has ended. The page is shown on the terminal with no lock held that a step or a
 // stop needs, and each showing waits a second at most: a terminal that takes no output for longer
 // is cut off, the page writes nowhere until the terminal takes output again, and is then drawn
-// whole. Only writes count against that second: a key's wait never cuts the terminal off. At
+// whole. Only writes count against that second: a key's wait never cuts the terminal off. While
+// the server does not hold the terminal (terminal_hold.h) the page is neither shown nor are keys
+// read; once it holds it again, the page takes the terminal's modes anew and is drawn whole. At
 // shutdown it closes the screen before it ends. It runs only when standard input and output are a
 // terminal, and it alone switches a cut-off terminal back then (console_line_router.h).
 

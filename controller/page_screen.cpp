@@ -1,5 +1,6 @@
 #include "controller/page_screen.h"
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 
@@ -14,6 +15,7 @@ const char* const terminalTooSmallText = "ei \xC3\xB5nnestunud luua minimaalse s
 const char* const windowFailedText = "mingi jama akna loomisega";
 
 std::optional<pane_grid> currentGrid;
+std::atomic<bool> retakeAsked{false};
 
 std::optional<pane_grid> gridOfScreen() { return fitPaneGrid(screenLines(), screenColumns()); }
 
@@ -78,6 +80,19 @@ void adoptScreenSize() {
 
 bool followTerminalReconnect() {
   if (!reconnectTerminal()) return false;
+  adoptScreenSize();
+  return true;
+}
+
+void askForTerminalRetake() { retakeAsked = true; }
+
+bool followTerminalRetake() {
+  if (!retakeAsked.exchange(false) || !pageWindowExists()) return false;
+  // Curses mode may still be on, when the server stopped without hearing of it: the shell gave
+  // the terminal its own modes meanwhile, which only taking curses mode up anew replaces.
+  suspendCursesMode();
+  resumeCursesMode();
+  followTerminalSize();
   adoptScreenSize();
   return true;
 }

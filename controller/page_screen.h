@@ -40,3 +40,13 @@ void adoptScreenSize();
 // missed what the page wrote meanwhile, so the window is cleared and its next refresh repaints the
 // terminal whole. True when it switched back: the whole page must then be drawn again.
 bool followTerminalReconnect();
+
+// The server holds the terminal again after it let go of it (terminal_hold.h): the next
+// followTerminalRetake takes the page's screen up again. Safe to call from any thread, without
+// pageWindowLock.
+void askForTerminalRetake();
+
+// After askForTerminalRetake: takes curses mode up anew, so that the terminal gets the page's modes
+// again, and the window the terminal's size; the next refresh repaints the terminal whole. True
+// when it did: the whole page must then be drawn again.
+bool followTerminalRetake();

@@ -8,6 +8,7 @@
 #include "controller/curses_screen.h"
 #include "controller/page_screen.h"
 #include "controller/page_window_lock.h"
+#include "controller/terminal_hold.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void followPageScreenRequest() {
     closeScreen();
     screenShown = noScreen;
   }
-  if (asked == noScreen || terminalCutOff()) return;
+  if (asked == noScreen || terminalCutOff() || !terminalHeld()) return;
   initScreen();
   if (terminalCutOff()) {
     closeScreen();

@@ -8,6 +8,7 @@
 
 #include "controller/curses_screen.h"
 #include "controller/page_colours.h"
+#include "controller/terminal_hold.h"
 
 namespace {
 
@@ -119,16 +120,17 @@ void useColourPair(int pair) {
 }
 
 void refreshPageWindow() {
-  if (cursesWindow == nullptr) return;
+  if (cursesWindow == nullptr || !terminalHeld()) return;
   const terminalWriteBound bound;
   wrefresh(cursesWindow);
 }
 
 // Curses shows a window that changed since its last refresh before it reads a key from it; that is
-// done first, under the write bound, so that the read writes nothing. After an Esc the read waits
+// done first, under the write bound, so that the read writes nothing. A terminal the server does
+// not hold is neither written nor read. After an Esc the read waits
 // curses' escape delay for the rest of a key: a wait for the keyboard, which no write bound covers.
 int readPageKey() {
-  if (cursesWindow == nullptr) return ERR;
+  if (cursesWindow == nullptr || !terminalHeld()) return ERR;
   refreshPageWindow();
   return wgetch(cursesWindow);
 }

@@ -2,46 +2,120 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <initializer_list>
 
 namespace platform {
 
 namespace {
 
-sigset_t consoleSignals() {
+sigset_t signalSet(std::initializer_list<int> numbers) {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGHUP);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
+  for (const int number : numbers) sigaddset(&signals, number);
   return signals;
 }
 
-console_event eventOf(int signal_number) {
+sigset_t consoleSignals() { return signalSet({SIGHUP, SIGTERM, SIGINT, SIGQUIT}); }
+
+sigset_t jobSignals() { return signalSet({SIGTSTP, SIGCONT}); }
+
+sigset_t everySignalHandled() { return signalSet({SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN}); }
+
+console_event consoleEventOf(int signal_number) {
   if (signal_number == SIGTERM) return console_event::shutdown;
   if (signal_number == SIGINT) return console_event::ctrl_c;
+  if (signal_number == SIGQUIT) return console_event::ctrl_break;
   return console_event::close;
 }
 
-void* deliverSignals(void* handler_address) {
+void* deliverConsoleEvents(void* handler_address) {
   const auto handler = reinterpret_cast<console_handler>(handler_address);
   const sigset_t signals = consoleSignals();
   for (;;) {
     int signal_number = 0;
-    if (sigwait(&signals, &signal_number) == 0) handler(eventOf(signal_number));
+    if (sigwait(&signals, &signal_number) == 0) handler(consoleEventOf(signal_number));
   }
   return nullptr;
 }
 
-}  // namespace
+// Never runs, since every thread blocks the stop key's signal. It stands in place of the default
+// so that a library that takes the stop key over wherever it finds the default (curses does) leaves
+// it to the job thread.
+void stopKeyLeftToTheJobThread(int) {}
 
-bool install_console_handler(console_handler handler) {
-  signal(SIGPIPE, SIG_IGN);
-  const sigset_t signals = consoleSignals();
-  if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
+void takeOverTheStopKey() {
+  struct sigaction action {};
+  action.sa_handler = stopKeyLeftToTheJobThread;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+bool continuePending() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
+// Stops the process as the stop key's default does, so that the shell sees its job stopped by the
+// stop key. A continue that came since the stop key is kept, and the process does not stop: the
+// stop signal raised here would discard it. The signal, blocked in every thread, is taken by this
+// thread alone, at the moment it unblocks it.
+void stopAsTheStopKeyDoes() {
+  if (continuePending()) return;
+  const sigset_t stopKey = signalSet({SIGTSTP});
+  signal(SIGTSTP, SIG_DFL);
+  kill(getpid(), SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stopKey, nullptr);
+  pthread_sigmask(SIG_BLOCK, &stopKey, nullptr);
+  takeOverTheStopKey();
+}
+
+static_assert(job_look_interval_ms < 1000, "the look interval is a fraction of a second");
+
+// The next job signal, or 0 when none came within the look interval.
+int nextJobSignal(const sigset_t& signals) {
+  const timespec interval{0, static_cast<long>(job_look_interval_ms) * 1000000L};
+  const int number = sigtimedwait(&signals, nullptr, &interval);
+  return number > 0 ? number : 0;
+}
+
+void* deliverJobEvents(void* handler_address) {
+  const auto handler = reinterpret_cast<job_handler>(handler_address);
+  const sigset_t signals = jobSignals();
+  for (;;) {
+    const int signal_number = nextJobSignal(signals);
+    if (signal_number == 0) {
+      handler(job_event::while_passed);
+      continue;
+    }
+    if (signal_number == SIGTSTP) {
+      handler(job_event::stopping);
+      stopAsTheStopKeyDoes();
+      // The continue that ended the stop is heard as a signal of its own.
+      if (continuePending()) continue;
+    }
+    handler(job_event::continued);
+  }
+  return nullptr;
+}
+
+bool startSignalThread(void* (*body)(void*), void* handler_address) {
   pthread_t thread;
-  if (pthread_create(&thread, nullptr, deliverSignals, reinterpret_cast<void*>(handler)) != 0) return false;
+  if (pthread_create(&thread, nullptr, body, handler_address) != 0) return false;
   pthread_detach(thread);
   return true;
+}
+
+}  // namespace
+
+bool install_console_handler(console_handler on_console_event, job_handler on_job_event) {
+  signal(SIGPIPE, SIG_IGN);
+  const sigset_t signals = everySignalHandled();
+  if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
+  takeOverTheStopKey();
+  return startSignalThread(deliverConsoleEvents, reinterpret_cast<void*>(on_console_event)) &&
+         startSignalThread(deliverJobEvents, reinterpret_cast<void*>(on_job_event));
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -112,6 +113,23 @@ class tmuxSession {
 
   // Sends one key by its tmux name ("Down", "NPage").
   void sendKey(const std::string& key) const { run("send-keys -t page " + key); }
+
+  // Types `line` as it stands and ends it with the Enter key.
+  void typeLine(const std::string& line) const {
+    run("send-keys -t page -l " + quoted(line));
+    sendKey("Enter");
+  }
+
+  // True when the pane's terminal pauses its output for the stop key (Ctrl+S); false also when its
+  // settings cannot be read.
+  bool flowControlOn() const {
+    const int tty = open(paneValue("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty < 0) return false;
+    termios modes{};
+    const bool read = tcgetattr(tty, &modes) == 0;
+    close(tty);
+    return read && (modes.c_iflag & IXON) != 0;
+  }
 
   // A value of the pane in tmux's format language ("#{alternate_on}").
   std::string paneValue(const std::string& format) const {

@@ -66,6 +66,17 @@ class watchedProcess {
     return waitForEnd(patience);
   }
 
+  // True while the process is stopped (by a stop signal, and not continued since).
+  bool stopped() const {
+    std::ifstream file("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // The state follows the program's name, which stands in parentheses and may hold any character.
+    const std::size_t nameEnd = line.rfind(')');
+    const bool stoppedState = nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'T';
+    return stoppedState && alive();
+  }
+
   // The name of the program the process runs now, or "" once it has ended.
   std::string programName() const {
     if (state != watch::watching) return "";

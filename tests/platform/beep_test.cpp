@@ -1,5 +1,6 @@
 // The bell on a pseudo terminal that is the controlling terminal of a child process: a terminal
-// that reads gets it, and one that takes no output leaves the beep to return at once.
+// that reads gets it, one that takes no output leaves the beep to return at once, and a job in the
+// background leaves the terminal to the foreground job.
 #include "platform/beep.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "tests/platform/pseudo_terminal.h"
+#include "tests/platform/terminal_job.h"
 
 namespace {
 
@@ -89,6 +91,42 @@ TEST_F(bellTerminal, ATerminalThatReadsGetsTheBell) {
   ASSERT_TRUE(beepEnds());
   EXPECT_EQ(shown(), "\a");
 }
+
+// What the terminal showed up to a mark written to it now, which comes after everything written
+// to it before.
+std::string shownUpToAMark(int controller, int terminal) {
+  const char mark = '#';
+  if (write(terminal, &mark, 1) != 1) return "no mark";
+  std::string text;
+  for (char next = 0; next != mark;) {
+    pollfd waiting{controller, POLLIN, 0};
+    const int patienceMs = static_cast<int>(std::chrono::milliseconds(beepPatience).count());
+    if (poll(&waiting, 1, patienceMs) != 1 || read(controller, &next, 1) != 1) return text + " and no mark";
+    if (next != mark) text += next;
+  }
+  return text;
+}
+
+// Whether the terminal stops a job in the background that writes to it (stty tostop).
+class bellOfAJobInTheBackground : public bellTerminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(bellOfAJobInTheBackground, IsNotRungAndTheJobIsNotStopped) {
+  termios modes{};
+  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+  if (GetParam()) modes.c_lflag |= TOSTOP;
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &modes), 0);
+  EXPECT_EQ(runAsJobOf(terminal, jobPlace::background, [] {
+              platform::beep(1000, 0);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(shownUpToAMark(controller, terminal), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, bellOfAJobInTheBackground, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& stops) {
+                           return std::string(stops.param ? "WhereItWouldStopIt" : "WhereItWouldLetItWrite");
+                         });
 
 // Ways a terminal takes no output: nobody reads it and its queue is full, or the user pressed the
 // stop key while its flow control is on.

@@ -1,18 +1,111 @@
 #include "platform/console_control.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/platform/pseudo_terminal.h"
+#include "tests/platform/terminal_job.h"
 
 namespace {
 
+// Far longer than a handler of the tests takes.
+constexpr auto eventPatience = std::chrono::seconds(10);
+
 int eventPipe = -1;
 
-void writeEvent(platform::console_event event) {
-  const char code = static_cast<char>(event);
-  [[maybe_unused]] const ssize_t written = write(eventPipe, &code, 1);
+void writeCode(char code) { [[maybe_unused]] const ssize_t written = write(eventPipe, &code, 1); }
+
+void writeEvent(platform::console_event event) { writeCode(static_cast<char>('0' + static_cast<int>(event))); }
+
+// The stop key and the continue; the quiet intervals between them are left out.
+void writeJobEvent(platform::job_event event) {
+  if (event == platform::job_event::stopping) writeCode('s');
+  if (event == platform::job_event::continued) writeCode('c');
 }
+
+// On the stop key, a continue comes before the stop: a shell's `kill` of a job it has just seen
+// stop sends one at once, and so may a user.
+void continueAtTheStopKey(platform::job_event event) {
+  writeJobEvent(event);
+  if (event == platform::job_event::stopping) kill(getpid(), SIGCONT);
+}
+
+void ignoreConsoleEvents(platform::console_event) {}
+
+// A child process that installs the handlers before it has any other thread, as main does, and
+// whose events come back through a pipe. The child runs `body`, then waits to be killed.
+class consoleChild {
+ public:
+  template <class Body>
+  consoleChild(platform::console_handler onConsole, platform::job_handler onJob, Body body) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    process = fork();
+    if (process == 0) {
+      close(ends[0]);
+      eventPipe = ends[1];
+      if (!platform::install_console_handler(onConsole, onJob)) _exit(2);
+      body();
+      for (;;) pause();
+    }
+    close(ends[1]);
+    events = ends[0];
+  }
+  consoleChild(const consoleChild&) = delete;
+  consoleChild& operator=(const consoleChild&) = delete;
+  ~consoleChild() {
+    if (process > 0) {
+      kill(process, SIGKILL);
+      waitpid(process, nullptr, 0);
+    }
+    if (events >= 0) close(events);
+  }
+
+  // The next event's code, or "" when none came within the patience.
+  std::string nextEvent() const {
+    pollfd waiting{events, POLLIN, 0};
+    const int patienceMs = static_cast<int>(std::chrono::milliseconds(eventPatience).count());
+    char code = 0;
+    if (poll(&waiting, 1, patienceMs) != 1 || read(events, &code, 1) != 1) return "";
+    return std::string(1, code);
+  }
+
+  // True once the child is stopped, false when it is not within the patience.
+  bool stops() const {
+    const auto deadline = std::chrono::steady_clock::now() + eventPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(process, &status, WNOHANG | WUNTRACED) == process && WIFSTOPPED(status)) {
+        return WSTOPSIG(status) == SIGTSTP;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // True when the child is running (not stopped, not ended) now.
+  bool running() const {
+    int status = 0;
+    return waitpid(process, &status, WNOHANG | WUNTRACED) == 0;
+  }
+
+  void signal(int number) const { kill(process, number); }
+
+ private:
+  pid_t process = -1;
+  int events = -1;
+};
 
 struct signalCase {
   const char* name;
@@ -22,36 +115,84 @@ struct signalCase {
 
 class consoleControl : public testing::TestWithParam<signalCase> {};
 
-// A child process installs the handler before it has any other thread, as main does, then sends
-// itself the signal and a SIGPIPE; the event comes back through a pipe and the child lives on.
+// The child sends itself the signal and a SIGPIPE, and lives on.
 TEST_P(consoleControl, DeliversTheSignalAsItsEventOnTheHandlerThread) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    eventPipe = ends[1];
-    if (!platform::install_console_handler(writeEvent)) _exit(2);
+  const int number = GetParam().signal;
+  const consoleChild child(writeEvent, writeJobEvent, [number] {
     raise(SIGPIPE);
-    kill(getpid(), GetParam().signal);
-    pause();
-    _exit(0);
-  }
-  close(ends[1]);
-  char code = -1;
-  EXPECT_EQ(read(ends[0], &code, 1), 1);
-  EXPECT_EQ(code, static_cast<char>(GetParam().event));
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended before it was killed";
-  close(ends[0]);
+    kill(getpid(), number);
+  });
+  EXPECT_EQ(child.nextEvent(), std::string(1, static_cast<char>('0' + static_cast<int>(GetParam().event))));
+  EXPECT_TRUE(child.running()) << "the child ended or stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, consoleControl,
     testing::Values(signalCase{"HangUpIsAClose", SIGHUP, platform::console_event::close},
                     signalCase{"TerminateIsAShutdown", SIGTERM, platform::console_event::shutdown},
-                    signalCase{"InterruptIsCtrlC", SIGINT, platform::console_event::ctrl_c}),
+                    signalCase{"InterruptIsCtrlC", SIGINT, platform::console_event::ctrl_c},
+                    signalCase{"QuitIsCtrlBreak", SIGQUIT, platform::console_event::ctrl_break}),
     [](const testing::TestParamInfo<signalCase>& row) { return std::string(row.param.name); });
+
+// The child runs in a process group of its own, which its parent, the test, keeps from being
+// orphaned, as a shell keeps its jobs: the stop key stops it.
+void ownProcessGroup() { setpgid(0, 0); }
+
+TEST(jobControl, TheStopKeyIsHeardThenTheProcessStopsAndAContinueIsHeard) {
+  const consoleChild child(ignoreConsoleEvents, writeJobEvent, [] {
+    ownProcessGroup();
+    kill(getpid(), SIGTSTP);
+  });
+  EXPECT_EQ(child.nextEvent(), "s");
+  ASSERT_TRUE(child.stops());
+  child.signal(SIGCONT);
+  EXPECT_EQ(child.nextEvent(), "c");
+  EXPECT_TRUE(child.running());
+}
+
+TEST(jobControl, AContinueThatComesBeforeTheStopKeepsTheProcessRunning) {
+  const consoleChild child(ignoreConsoleEvents, continueAtTheStopKey, [] {
+    ownProcessGroup();
+    kill(getpid(), SIGTSTP);
+  });
+  EXPECT_EQ(child.nextEvent(), "s");
+  EXPECT_EQ(child.nextEvent(), "c");
+  EXPECT_TRUE(child.running()) << "the child stopped after its continue";
+}
+
+// A session of its own, whose only process group nobody outside could continue.
+TEST(jobControl, AnOrphanedProcessGroupDoesNotStopAndHearsItsContinue) {
+  const consoleChild child(ignoreConsoleEvents, writeJobEvent, [] {
+    setsid();
+    kill(getpid(), SIGTSTP);
+  });
+  EXPECT_EQ(child.nextEvent(), "s");
+  EXPECT_EQ(child.nextEvent(), "c");
+  EXPECT_TRUE(child.running());
+}
+
+// A thread of a job in the background that uses its terminal is let through, or refused a read,
+// and the process is not stopped, even where the terminal stops jobs that write to it.
+TEST(jobControl, AJobInTheBackgroundThatUsesItsTerminalIsNotStopped) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+  termios modes{};
+  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
+  modes.c_lflag |= TOSTOP;
+  ASSERT_EQ(tcsetattr(terminal, TCSANOW, &modes), 0);
+  const int shared = terminal;
+  const int outcome = runAsJobOf(terminal, jobPlace::background, [shared] {
+    if (!platform::install_console_handler(ignoreConsoleEvents, writeJobEvent)) return 2;
+    termios current{};
+    char key = 0;
+    const bool used = tcgetattr(shared, &current) == 0 && tcsetattr(shared, TCSANOW, &current) == 0 &&
+                      write(shared, "x", 1) == 1 && read(shared, &key, 1) < 0 && errno == EIO;
+    return used ? 0 : 3;
+  });
+  EXPECT_EQ(outcome, 0);
+  close(terminal);
+  close(controller);
+}
 
 }  // namespace

@@ -144,8 +144,9 @@ TEST_F(unreadTerminal, TheKeptSettingsComeBackWhileTheTerminalTakesNoOutput) {
   ASSERT_EQ(tcgetattr(terminal, &before), 0);
   before.c_iflag |= IXON;
   ASSERT_EQ(tcsetattr(terminal, TCSANOW, &before), 0);
-  ASSERT_TRUE(platform::keep_terminal_settings(STDOUT_FILENO));
-  ASSERT_TRUE(platform::disable_flow_control(STDOUT_FILENO));
+  ASSERT_TRUE(platform::keep_terminal(STDOUT_FILENO));
+  ASSERT_TRUE(platform::keep_terminal_settings());
+  ASSERT_TRUE(platform::disable_flow_control());
   ASSERT_TRUE(fill());
   platform::restore_kept_terminal_settings();
   termios after{};

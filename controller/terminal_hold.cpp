@@ -1,0 +1,49 @@
+#include "controller/terminal_hold.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/terminal.h"
+
+namespace {
+
+std::atomic<bool> holdStarted{false};
+std::atomic<bool> held{false};
+
+}  // namespace
+
+bool startTerminalHold() {
+  if (!platform::keep_terminal(STDOUT_FILENO)) return false;
+  holdStarted = true;
+  holdTerminalAgain();
+  return true;
+}
+
+bool terminalHoldStarted() { return holdStarted; }
+
+bool terminalHeld() { return !holdStarted || (held && platform::kept_terminal_in_foreground()); }
+
+bool holdTerminalAgain() {
+  if (!holdStarted) return false;
+  if (!platform::kept_terminal_in_foreground()) {
+    held = false;
+    return false;
+  }
+  // Settings kept while the server held the terminal would be those it gave the terminal itself.
+  if (!held) platform::keep_terminal_settings();
+  platform::disable_flow_control();
+  held = true;
+  return true;
+}
+
+bool followForegroundMove() {
+  if (!holdStarted || held == platform::kept_terminal_in_foreground()) return false;
+  return holdTerminalAgain();
+}
+
+void letGoOfTerminal() {
+  if (held.exchange(false) && platform::kept_terminal_in_foreground()) platform::restore_kept_terminal_settings();
+}
+
+void giveTerminalSettingsBack() { platform::restore_kept_terminal_settings(); }

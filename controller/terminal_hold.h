@@ -1,0 +1,37 @@
+#pragma once
+// The server's hold on the terminal on standard output. Once it has started its hold, the server
+// holds the terminal while it is the terminal's foreground job: the terminal's settings are kept,
+// to be given back when the server lets go and at its end, its flow control is off, and the page and
+// the server's lines may write to it. The server lets go when it stops (Ctrl+Z) and whenever it
+// finds itself in the background, and holds the terminal again once it is the foreground job again;
+// in between it leaves the terminal alone: no mode change, no write. Safe to call from any thread.
+
+// From now on the server holds the terminal on standard output whenever it is its foreground job,
+// and holds it now when it is. False when standard output is no terminal.
+// REQUIRES: called once, before other threads start.
+bool startTerminalHold();
+
+// True once the server started its hold on a terminal.
+bool terminalHoldStarted();
+
+// True while nothing keeps the server off the terminal: always when it started no hold (a terminal
+// a test gave the process), else while it holds the terminal and is its foreground job.
+bool terminalHeld();
+
+// When the server started its hold and is the terminal's foreground job now, it holds the terminal:
+// keeps its settings as they are now, unless it held it already, and turns its flow control off.
+// Another job in the foreground makes it let go without touching the terminal. True when it holds it.
+bool holdTerminalAgain();
+
+// Follows a move between the terminal's foreground and its background that no signal told of: the
+// server holds the terminal again, as holdTerminalAgain does, once it is the foreground job after it
+// let go, and lets go without touching the terminal once another job is. True when it took hold.
+bool followForegroundMove();
+
+// The server lets go of the terminal; when it held it and is its foreground job, the terminal gets
+// its kept settings back at once.
+void letGoOfTerminal();
+
+// Gives the terminal its kept settings at once, even when it takes no output; the server still
+// holds it. Takes no lock.
+void giveTerminalSettingsBack();

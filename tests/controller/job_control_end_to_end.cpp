@@ -1,0 +1,311 @@
+// The real server binary as a job of an interactive shell in a tmux terminal, driven by a simulator
+// stand-in over loopback: the stop key with `kill`, `bg` and `fg` after it, a start in the
+// background, stops and continues from elsewhere, and Ctrl+\.
+#include <atomic>
+
+#include "closed_logs.h"
+#include "status_page_fixture.h"
+
+namespace {
+
+// A shell with job control that no start-up file of the user's changes.
+constexpr const char* interactiveShell = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
+
+enum class jobStart { foreground, background };
+
+// The simulator steps on a thread of its own while it lives; a step of a stopped server waits.
+class stepsMeanwhile {
+ public:
+  explicit stepsMeanwhile(simulatorStandIn& simulator)
+      : stepping([this, &simulator] {
+          while (!done) {
+            if (!simulator.step().completed) ++lostSteps;
+            ++stepsTaken;
+          }
+        }) {}
+  stepsMeanwhile(const stepsMeanwhile&) = delete;
+  stepsMeanwhile& operator=(const stepsMeanwhile&) = delete;
+  ~stepsMeanwhile() { stop(); }
+
+  // The steps taken, once the thread has ended.
+  int taken() {
+    stop();
+    return stepsTaken;
+  }
+
+  // The steps that the server did not finish, once the thread has ended.
+  int lost() {
+    stop();
+    return lostSteps;
+  }
+
+ private:
+  void stop() {
+    done = true;
+    if (stepping.joinable()) stepping.join();
+  }
+
+  std::atomic<bool> done{false};
+  std::atomic<int> lostSteps{0};
+  std::atomic<int> stepsTaken{0};
+  std::thread stepping;
+};
+
+class serverAsAJob : public statusPageEndToEnd {
+ protected:
+  // Starts the shell in a terminal large enough for the page and waits for its prompt.
+  void startShell() {
+    ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
+    sanitizerReports::redirectIntoWorkingDirectory();
+    terminal = std::make_unique<tmuxSession>(directory.string(), fullColumns, fullLines, interactiveShell);
+    ASSERT_TRUE(terminal->isRunning());
+    ASSERT_TRUE(terminal->waitForScreen([](const auto& screen) { return screenHas(screen, "$"); }, screenPatience));
+  }
+
+  // The shell records the terminal's settings, then starts the server as its job, with standard
+  // output redirected as `redirection` says (" > console.txt").
+  void startServerAsJob(jobStart start, const std::string& redirection = "") {
+    terminal->typeLine("stty -g > settings_before_start");
+    terminal->typeLine(serverCommand() + redirection + (start == jobStart::background ? " &" : ""));
+    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
+    ASSERT_TRUE(connectSimulator()) << "the server never listened";
+    limitWaitForReplies();
+  }
+
+  void startServerWithThePage() {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::foreground));
+    ASSERT_NO_FATAL_FAILURE(runSteps(2));
+    ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  }
+
+  static std::string serverCommand() {
+    return std::string("sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") + MELVARIS_SERVER_BINARY + "'";
+  }
+
+  // The shell runs `command`, which ends with the server's end, then records its exit code and
+  // the terminal's settings and modes, and rests.
+  static std::string recordingTheEnd(const std::string& command) {
+    return command + "; echo $? > server_exit_code; stty -g > settings_after_end; stty -a > terminal_modes; exec " +
+           shellAtRest + " 600";
+  }
+
+  // The shell's wait for the server, a job of its own that no longer runs in its foreground.
+  std::string waitForTheServerJob() const {
+    return "wait " + std::to_string(std::atoi(contentOf(directory / "server_pid").c_str()));
+  }
+
+  // The user presses the stop key; the server stops and the shell has the terminal again.
+  void pressTheStopKey() {
+    terminal->sendKey("C-z");
+    ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
+  }
+
+  // What the shell records of the terminal's settings, by `stty -g`, while the server runs as a job
+  // in its background.
+  std::string settingsInTheBackground() {
+    terminal->typeLine("stty -g > settings_in_the_background");
+    const std::filesystem::path settings = directory / "settings_in_the_background";
+    eventually([&] { return !contentOf(settings).empty(); }, screenPatience);
+    return contentOf(settings);
+  }
+
+  // The page shows the step and its panes, drawn whole.
+  bool pageWhole(const std::string& stepText) {
+    return terminal->waitForScreen(
+        [&](const auto& screen) {
+          return headerShows(screen, stepText) && lineStartsWith(screen, topRowLabelLine, "R 0") &&
+                 screenHas(screen, "preferred value:");
+        },
+        screenPatience);
+  }
+
+  // The server ends within 10 s, and the shell has recorded its end through `recordingTheEnd`: the
+  // exit code 0, the terminal's settings as they were before the start, and every log closed.
+  void expectTheEnd() {
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+    ASSERT_TRUE(waitForExit()) << "the shell never recorded the server's end";
+    EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+    const std::string settingsBefore = contentOf(directory / "settings_before_start");
+    ASSERT_FALSE(settingsBefore.empty());
+    EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
+    expectEveryLogClosed();
+  }
+
+  // As expectTheEnd, for a server that the shell waits for as a job in its background.
+  void expectTheEndOfTheJob() {
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+    terminal->typeLine(recordingTheEnd(waitForTheServerJob()));
+    expectTheEnd();
+  }
+
+  void expectEveryLogClosed() {
+    std::vector<std::string> logs{"server.log", "melvaris_controller.data"};
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("testseries ", 0) == 0) logs.push_back(name);
+    }
+    EXPECT_EQ(logs.size(), 3u) << "no test-series log";
+    for (const std::string& log : logs) EXPECT_TRUE(endsWithExecutionTime(contentOf(directory / log))) << log;
+  }
+};
+
+TEST_F(serverAsAJob, TheStopKeyThenTheShellsKillEndIt) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
+  ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0") << "the page did not leave the terminal";
+  terminal->typeLine("kill %1");
+  expectTheEndOfTheJob();
+}
+
+TEST_F(serverAsAJob, AfterTheStopKeyBgServesStepsInTheBackgroundUntilSigterm) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
+  ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+  terminal->typeLine("bg");
+  ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  server.signal(SIGTERM);
+  expectTheEndOfTheJob();
+}
+
+// Each time: the stop key while the page is up and steps keep changing it, and `fg`.
+TEST_F(serverAsAJob, AfterTheStopKeyFgTakesTheTerminalAgainAndDrawsThePageWhole) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
+  constexpr int stops = 10;
+  int stepsTaken = 2;
+  for (int stop = 1; stop <= stops; ++stop) {
+    {
+      stepsMeanwhile steps(simulator);
+      ASSERT_NO_FATAL_FAILURE(pressTheStopKey()) << "stop " << stop;
+      // The shell goes on with what follows `fg` once its job stops again: only the last records.
+      terminal->typeLine(stop == stops ? recordingTheEnd("fg") : "fg");
+      ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience));
+      stepsTaken += steps.taken();
+      EXPECT_EQ(steps.lost(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    ++stepsTaken;
+    EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken - 1) + " complete")) << "stop " << stop;
+    EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience)) << "stop " << stop;
+  }
+  server.signal(SIGTERM);
+  expectTheEnd();
+}
+
+TEST_F(serverAsAJob, StartedInTheBackgroundItLeavesTheTerminalAloneServesStepsAndTheShellsKillEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(startShell());
+  ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::background));
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
+  const auto screen = terminal->screen();
+  EXPECT_FALSE(screenHas(screen, "waiting for client calls")) << "the server wrote to the terminal";
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  EXPECT_NE(contentOf(directory / "server.log").find("waiting for client calls"), std::string::npos);
+  terminal->typeLine("kill %1");
+  expectTheEndOfTheJob();
+}
+
+// Stops and continues that another program sends, each continue as soon as the server is seen
+// stopped, while the simulator steps. The shell takes the terminal at each stop, so the server
+// runs on in the background, and `fg` brings the page back.
+TEST_F(serverAsAJob, TwentyStopsAndContinuesFromElsewhereDuringStepsThenFgDrawsThePageWhole) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
+  constexpr int cycles = 20;
+  int cycle = 0;
+  int stepsTaken = 2;
+  {
+    stepsMeanwhile steps(simulator);
+    for (; cycle < cycles; ++cycle) {
+      server.signal(SIGTSTP);
+      if (!eventually([this] { return server.stopped(); }, stopPatience)) break;
+      server.signal(SIGCONT);
+      if (!eventually([this] { return !server.stopped(); }, stopPatience)) break;
+    }
+    stepsTaken += steps.taken();
+    EXPECT_EQ(steps.lost(), 0);
+  }
+  EXPECT_EQ(cycle, cycles) << "the server did not stop or did not run again";
+  terminal->typeLine(recordingTheEnd("fg"));
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken) + " complete"));
+  server.signal(SIGTERM);
+  expectTheEnd();
+}
+
+// The stop comes while the terminal takes no output and the server has not written since, so
+// nothing has cut the terminal off yet: leaving it must not wait for it either. The server runs
+// under a shell of its own, which records its end and keeps it in the foreground meanwhile: the
+// interactive shell, which cannot write to the terminal, might not take the stop as its job's.
+TEST_F(serverAsAJob, ATerminalThatTakesNoOutputHoldsUpNeitherAStopNorAContinueNorTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(startShell());
+  const std::string serverUnderItsOwnShell =
+      std::string("sh -c 'sh -c \"echo \\$\\$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") + MELVARIS_SERVER_BINARY +
+      "\"; echo $? > server_exit_code'";
+  terminal->typeLine("stty -g > settings_before_start; " + serverUnderItsOwnShell +
+                     "; stty -g > settings_after_end; stty -a > terminal_modes; exec " + shellAtRest + " 600");
+  ASSERT_TRUE(watchServer());
+  ASSERT_TRUE(connectSimulator());
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  ASSERT_TRUE(terminal->stopReading());
+  server.signal(SIGTSTP);
+  ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
+  server.signal(SIGCONT);
+  ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  server.signal(SIGTERM);
+  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
+  terminal->resumeReading();
+  expectTheEnd();
+}
+
+// With the terminal set to stop jobs in its background that write to it (stty tostop), the bell of
+// a new best target, which a job in the foreground would hear.
+struct backgroundOutputCase {
+  const char* name;
+  const char* redirection;
+};
+
+void PrintTo(const backgroundOutputCase& row, std::ostream* stream) { *stream << row.name; }
+
+class serverInTheBackgroundOfATerminalThatStopsWriters : public serverAsAJob,
+                                                          public ::testing::WithParamInterface<backgroundOutputCase> {};
+
+TEST_P(serverInTheBackgroundOfATerminalThatStopsWriters, RingsNoBellAndServesOnUntilTheShellsKill) {
+  ASSERT_NO_FATAL_FAILURE(startShell());
+  terminal->typeLine("stty tostop");
+  ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::background, GetParam().redirection));
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(simulator.manualCommand(raiseTargetCommand).completed);
+  ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_EQ(terminal->paneValue("#{window_bell_flag}"), "0");
+  terminal->typeLine("kill %1");
+  expectTheEndOfTheJob();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, serverInTheBackgroundOfATerminalThatStopsWriters,
+                         ::testing::Values(backgroundOutputCase{"WithItsOutputOnTheTerminal", ""},
+                                           backgroundOutputCase{"WithItsOutputInAFile", " > console.txt"}),
+                         [](const ::testing::TestParamInfo<backgroundOutputCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST_F(serverAsAJob, CtrlBackslashOnThePageEndsItWithCode0AndTheTerminalAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(startShell());
+  terminal->typeLine("stty -g > settings_before_start; " + recordingTheEnd(serverCommand()));
+  ASSERT_TRUE(watchServer());
+  ASSERT_TRUE(connectSimulator());
+  limitWaitForReplies();
+  ASSERT_NO_FATAL_FAILURE(runSteps(2));
+  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  terminal->sendKey("C-\\\\");
+  expectTheEnd();
+  const std::string modes = contentOf(directory / "terminal_modes");
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+}  // namespace
