@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/last_error.h"
+#include "tests/platform/child_process.h"
 #include "tests/platform/durable_file_faults.h"
 
 namespace {
@@ -656,16 +657,6 @@ TEST_F(durableFile, ASaveKilledBeforeItsRenameLeavesItsFileAndTheNextReplaceRemo
   EXPECT_EQ(contentOf(target), newContent);
 }
 
-// Runs `work` in a process of its own, as another server would; its exit code, or -1 when it ended
-// otherwise.
-int exitCodeInAnotherProcess(const std::function<int()>& work) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(work());
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // A save killed just before any one of its steps leaves the target whole and beside it at most its
 // own file, marked with that file's name, and the next process's save removes that file.
 TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProcesssSaveRemoves) {
@@ -678,7 +669,7 @@ TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProces
     writeFile(target, oldContent);
     int killedAt[2];
     ASSERT_EQ(::pipe2(killedAt, O_CLOEXEC), 0);
-    const int code = exitCodeInAnotherProcess([&] {
+    const int code = exitCodeInChild([&] {
       durableStepsRecorded recorder;
       int stepsRun = 0;
       recorder.beforeStep = [&](const std::string& name) {
@@ -706,7 +697,7 @@ TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProces
       EXPECT_EQ(markOf(directory + "/" + left), left);
       ++killsThatLeftAFile;
     }
-    EXPECT_EQ(exitCodeInAnotherProcess([&] { return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1; }),
+    EXPECT_EQ(exitCodeInChild([&] { return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1; }),
               0);
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
     EXPECT_EQ(contentOf(target), newContent);
