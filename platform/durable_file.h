@@ -7,7 +7,8 @@
 // shares it. Its permission bits never exceed those of the file it replaces: it is made with that
 // file's owner bits alone, and before it is written it gets that file's group and then the rest of
 // its bits. A group the system does not let the process give leaves the file in the group it was
-// made in, with the replaced file's bits but those of the group, which were meant for another.
+// made in, with the replaced file's owner bits, none for the group, and for others only what the
+// replaced file gave both its group and its others: the members of its group are others now.
 //
 // A save holds a lock on its temporary file until the file is renamed or removed, and marks it with
 // an extended attribute that holds the file's own name; the system drops the lock when the saving

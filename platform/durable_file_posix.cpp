@@ -17,6 +17,9 @@ constexpr unsigned new_file_mode = 0666;
 constexpr unsigned permission_bits = 0777;
 constexpr unsigned owner_bits = 0700;
 constexpr unsigned group_bits = 0070;
+constexpr unsigned other_bits = 0007;
+// How far the group's bits lie above the others' bits of the same meaning.
+constexpr unsigned group_to_other_shift = 3;
 constexpr unsigned owner_read_write = 0600;
 
 // A name that is taken (a leftover of an ended save, another saver's file, a planted link) is
@@ -45,14 +48,22 @@ kept_attributes attributes_for(const std::string& path) {
     return {owner_read_write, false, 0, 0};
 }
 
+// The bits of a file that stays in another group than the replaced file's: none for its group,
+// since they were meant for the replaced file's group, and for the others only what both the
+// replaced file's group and its others had, since the members of the replaced file's group are
+// others now.
+unsigned mode_outside_the_group(unsigned mode) {
+    const unsigned others = mode & other_bits & ((mode & group_bits) >> group_to_other_shift);
+    return (mode & owner_bits) | others;
+}
+
 // The group comes first, so that the group's bits given after it open the file to the replaced
 // file's group alone. A group the system does not let this process give (one it is no member of)
-// leaves the file in the group it was made in, without the group's bits, which were meant for
-// another group, and the save goes on.
+// leaves the file in the group it was made in, and the save goes on.
 bool keep_attributes(int file, const kept_attributes& kept) {
     if (!kept.kept) return true;
     const bool group_kept = durable_calls().change_group(file, kept.group) == 0;
-    const unsigned mode = group_kept ? kept.mode : kept.mode & ~group_bits;
+    const unsigned mode = group_kept ? kept.mode : mode_outside_the_group(kept.mode);
     return durable_calls().set_mode(file, mode) == 0 || fail_with(errno);
 }
 

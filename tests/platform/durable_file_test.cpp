@@ -303,6 +303,88 @@ TEST_F(durableFile, AReplacedFileWhoseBitsCannotBeReadIsFollowedByOneForItsOwner
   ::umask(previousMask);
 }
 
+// Ids that no user or group of the machine is expected to hold: a saver who is no member of the
+// replaced file's group, and a reader who is.
+constexpr uid_t saverUser = 4243;
+constexpr gid_t saverGroup = 4243;
+constexpr gid_t replacedFilesGroup = 4242;
+constexpr uid_t readerInTheGroup = 4244;
+
+// A save whose new file stays in the group it was made in: the members of the replaced file's
+// group count among its others, so the others get no more than that group and the others both had.
+struct refusedGroupCase {
+  const char* name;
+  mode_t replaced;
+  mode_t after;
+};
+
+void PrintTo(const refusedGroupCase& row, std::ostream* out) { *out << row.name; }
+
+const refusedGroupCase refusedGroupCases[] = {
+    {"AFileForItsGroupAloneBecomesItsOwnersAlone", 0640, 0600},
+    {"AFileItsGroupMayWriteAndEveryoneReadStaysReadableByEveryone", 0664, 0604},
+    {"AFileClosedToItsGroupButOpenToEveryoneElseClosesToEveryone", 0604, 0600},
+    {"AFileEveryoneMayReadStaysReadableByEveryone", 0644, 0604},
+};
+
+class durableFileRefusedGroup : public durableFile, public testing::WithParamInterface<refusedGroupCase> {};
+
+TEST_P(durableFileRefusedGroup, GivesOthersOnlyWhatTheOldGroupAndTheOldOthersBothHad) {
+  const refusedGroupCase& row = GetParam();
+  ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+  durableStepsRecorded recorder;
+  recorder.fail(step::changeGroup, EPERM);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, row.after) << std::oct << (status.st_mode & 07777);
+  EXPECT_EQ(status.st_gid, ::getegid());
+}
+
+// The refusal of a saver who is no member of the group, and a member of it who reads: he may read
+// the new file only if he could read the old one.
+TEST_P(durableFileRefusedGroup, AMemberOfTheOldGroupMayReadTheNewFileOnlyIfHeCouldReadTheOld) {
+  if (!mayBecomeAnotherUser()) GTEST_SKIP() << "only root may save and read as other users";
+  const refusedGroupCase& row = GetParam();
+  ASSERT_EQ(::chown(directory.c_str(), saverUser, saverGroup), 0);
+  ASSERT_EQ(::chmod(directory.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(target.c_str(), saverUser, replacedFilesGroup), 0);
+  ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+  constexpr int reads = 0;
+  constexpr int refused = 1;
+  const auto readAsAMemberOfTheGroup = [&] {
+    return exitCodeInChild([&] {
+      if (!becomeUser(readerInTheGroup, replacedFilesGroup)) return 2;
+      if (::open(target.c_str(), O_RDONLY | O_CLOEXEC) >= 0) return reads;
+      return errno == EACCES ? refused : 3;
+    });
+  };
+  const int before = readAsAMemberOfTheGroup();
+
+  const int saved = exitCodeInChild([&] {
+    if (!becomeUser(saverUser, saverGroup)) return 2;
+    return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1;
+  });
+
+  ASSERT_EQ(saved, 0) << "the save as a user who is no member of the group failed";
+  const int after = readAsAMemberOfTheGroup();
+  ASSERT_TRUE(before == reads || before == refused) << before;
+  ASSERT_TRUE(after == reads || after == refused) << after;
+  EXPECT_TRUE(after == refused || before == reads) << "a member of the old group reads what he could not read";
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, saverGroup);
+  EXPECT_EQ(status.st_mode & 07777, row.after) << std::oct << (status.st_mode & 07777);
+  EXPECT_EQ(contentOf(target), newContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, durableFileRefusedGroup, testing::ValuesIn(refusedGroupCases),
+                         [](const testing::TestParamInfo<refusedGroupCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
 struct failingStepCase {
   const char* name;
   const char* failingStep;
