@@ -93,8 +93,11 @@ std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::ve
 
 const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus};
 
-const std::vector<std::string> stepsUntilNamed =
+const std::vector<std::string> stepsUntilNameTried =
     stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::name});
+
+// Named, and the name checked to stand for the file written.
+const std::vector<std::string> stepsUntilNamed = stepsThen(stepsUntilNameTried, {step::fileStatus, step::nameStatus});
 
 // Where no file can be made without a name.
 const std::vector<std::string> stepsUntilMarkedUnderItsName =
@@ -414,17 +417,23 @@ const failingStepCase failingStepCases[] = {
      replace_outcome::replaced, stepsOfASaveUnderItsName},
     {"AnUnnamedFileThatCannotBeNamedWithoutProcGivesWayToAFileMadeUnderItsName", step::name, ENOENT,
      replace_outcome::replaced,
-     stepsThen(stepsThen(stepsThen(stepsUntilNamed, {step::closeFile, step::create, step::lock, step::fileStatus,
-                                                     step::nameStatus, step::mark}),
+     stepsThen(stepsThen(stepsThen(stepsUntilNameTried, {step::closeFile, step::create, step::lock, step::fileStatus,
+                                                         step::nameStatus, step::mark}),
                          stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"ATakenNameIsPassedOverForAFreshOneThatTheFileIsMarkedWith", step::name, EEXIST, replace_outcome::replaced,
-     stepsThen(stepsThen(stepsThen(stepsUntilNamed, {step::mark, step::name}), stepsFromTheGroupToTheRename),
+     stepsThen(stepsThen(stepsThen(stepsUntilNameTried, {step::mark, step::name, step::fileStatus, step::nameStatus}),
+                         stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"AFileThatCannotBeNamedLeavesTheTargetAsItWas", step::name, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilNamed, {step::closeFile})},
+     stepsThen(stepsUntilNameTried, {step::closeFile})},
+    {"ANamedFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNameTried, {step::fileStatus, step::remove, step::closeFile})},
+    {"ANameThatCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNamed, {step::remove, step::closeFile})},
     {"AFileThatCannotBeLockedIsNamedUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
-     stepsThen(stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::name}),
+     stepsThen(stepsThen(stepsBeforeCreating,
+                         {step::createUnnamed, step::lock, step::name, step::fileStatus, step::nameStatus}),
                stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
     {"AFileSystemWithoutExtendedAttributesLeavesTheFileUnmarked", step::mark, ENOTSUP, replace_outcome::replaced,
      stepsThen(stepsUntilNamed, stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
@@ -890,6 +899,49 @@ TEST_F(durableFile, NothingPlantedAtTheTemporaryNameIsFollowedSharedOrRemoved) {
       std::filesystem::remove(planted);
     }
   }
+}
+
+// A /proc that is not the system's own (a file system mounted over it) may give the name to another
+// file than the one written. That name is taken back, the other file keeps its content and its one
+// link, and the save makes its file under its name instead; a later save leaves no name either.
+TEST_F(durableFile, ANameGivenToAnotherFileIsTakenBackAndTheFileIsMadeUnderItsName) {
+  const std::string other = directory + "/other";
+  const std::string otherContent = "another file's content";
+  writeFile(other, otherContent);
+  durableStepsRecorded recorder;
+  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+
+  for (const std::string& content : {newContent, std::string("a later save's content")}) {
+    SCOPED_TRACE(content);
+    recorder.steps.clear();
+
+    EXPECT_EQ(outcomeName(replaceTarget(content)), outcomeName(replace_outcome::replaced));
+
+    EXPECT_EQ(contentOf(target), content);
+    EXPECT_EQ(contentOf(other), otherContent);
+    struct stat status {};
+    ASSERT_EQ(::stat(other.c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", "other"}));
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+  }
+}
+
+// The name given to another file cannot be taken back: the save fails with the cause, and does
+// not go on as though the name were gone.
+TEST_F(durableFile, ANameGivenToAnotherFileThatCannotBeTakenBackFailsTheSave) {
+  const std::string other = directory + "/other";
+  writeFile(other, "another file's content");
+  durableStepsRecorded recorder;
+  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+  recorder.fail(step::remove, EIO);
+  platform::set_last_error(0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::unchanged));
+
+  EXPECT_EQ(platform::last_error(), EIO);
+  EXPECT_EQ(contentOf(target), oldContent);
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 0);
 }
 
 // A second save that runs whole while the first one writes: each writes only its own file, and
