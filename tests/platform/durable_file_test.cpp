@@ -19,6 +19,7 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,35 @@ TEST_F(durableFile, AReplaceWritesFlushesAndRenamesANewFileThenFlushesTheDirecto
   EXPECT_EQ(markWhileWritten, std::filesystem::path(temporary).filename().string());
   EXPECT_EQ(markOf(target), "");
   EXPECT_EQ(errno, ENODATA) << "the network file keeps the mark of an unfinished save";
+}
+
+// Where the file system makes files without a name and /proc is mounted, the file is named through
+// /proc: no temporary name is ever seen unmarked, whenever the directory is looked at, and none is
+// created under its name.
+TEST_F(durableFile, WhereFilesWithoutANameCanBeMadeNoTemporaryNameIsEverSeenUnmarked) {
+  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed < 0) GTEST_SKIP() << "this file system makes no file without a name";
+  ::close(unnamed);
+  if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "/proc is not mounted";
+  durableStepsRecorded recorder;
+  std::vector<std::string> seenUnmarked;
+  const auto lookAtTheDirectory = [&](const std::string& when) {
+    for (const std::string& name : namesInDirectory()) {
+      if (name != "network.dat" && markOf(directory + "/" + name) != name) {
+        seenUnmarked.push_back(name + " before " + when);
+      }
+    }
+  };
+  recorder.beforeStep = lookAtTheDirectory;
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  lookAtTheDirectory("the end");
+  EXPECT_EQ(seenUnmarked, std::vector<std::string>{});
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 0)
+      << "a temporary file was created under its name";
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::name), 1);
+  EXPECT_EQ(contentOf(target), newContent);
 }
 
 // The umask would give 0640; a replaced file keeps its own bits, narrower or wider.
@@ -313,6 +343,20 @@ constexpr gid_t saverGroup = 4243;
 constexpr gid_t replacedFilesGroup = 4242;
 constexpr uid_t readerInTheGroup = 4244;
 
+// The group is given alone: a replaced file whose group id is no id of its owner's keeps both.
+TEST_F(durableFile, TheNewFileGetsTheReplacedFilesGroupAndKeepsItsOwner) {
+  if (!mayBecomeAnotherUser()) GTEST_SKIP() << "only root may give a file a group it is no member of";
+  ASSERT_EQ(::chown(target.c_str(), ::geteuid(), replacedFilesGroup), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, ::geteuid());
+  EXPECT_EQ(status.st_gid, replacedFilesGroup);
+}
+
 // A save whose new file stays in the group it was made in: the members of the replaced file's
 // group count among its others, so the others get no more than that group and the others both had.
 struct refusedGroupCase {
@@ -409,6 +453,8 @@ const std::vector<std::string> stepsOfASaveUnderItsName =
 const failingStepCase failingStepCases[] = {
     {"ATemporaryFileThatCannotBeMadeLeavesTheTargetAsItWas", step::createUnnamed, ENOSPC, replace_outcome::unchanged,
      stepsThen(stepsBeforeCreating, {step::createUnnamed})},
+    {"ATemporaryFileThatMayNotBeMadeLeavesTheTargetAsItWas", step::createUnnamed, EACCES, replace_outcome::unchanged,
+     stepsThen(stepsBeforeCreating, {step::createUnnamed})},
     {"AFileSystemWithoutUnnamedFilesGetsAFileMadeUnderItsName", step::createUnnamed, EOPNOTSUPP,
      replace_outcome::replaced, stepsOfASaveUnderItsName},
     {"ASystemThatTakesTheUnnamedFileForADirectoryGetsAFileMadeUnderItsName", step::createUnnamed, EISDIR,
@@ -426,6 +472,8 @@ const failingStepCase failingStepCases[] = {
                          stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"AFileThatCannotBeNamedLeavesTheTargetAsItWas", step::name, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNameTried, {step::closeFile})},
+    {"AFileThatMayNotBeNamedLeavesTheTargetAsItWas", step::name, EACCES, replace_outcome::unchanged,
      stepsThen(stepsUntilNameTried, {step::closeFile})},
     {"ANamedFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
      stepsThen(stepsUntilNameTried, {step::fileStatus, step::remove, step::closeFile})},
@@ -502,6 +550,55 @@ TEST_P(durableFileFailingStep, GivesItsOutcomeWithItsCauseAndLeavesNoTemporaryFi
 
 INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingStep, testing::ValuesIn(failingStepCases),
                          [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
+
+// Names that are taken (leftovers, other savers' files, planted links), whether the file is named
+// after it was made or made under its name: each try takes a fresh name, and a save that finds
+// every name taken gives up, leaving the target as it was and nothing beside it.
+struct takenNamesCase {
+  const char* name;
+  bool unnamedFiles;
+  int namesTaken;
+  replace_outcome outcome;
+};
+
+void PrintTo(const takenNamesCase& row, std::ostream* out) { *out << row.name; }
+
+const takenNamesCase takenNamesCases[] = {
+    {"NamingPassesOverAFewTakenNamesForFreshOnes", true, 3, replace_outcome::replaced},
+    {"NamingThatFindsEveryNameTakenLeavesTheTargetAsItWas", true, durableStepsRecorded::always,
+     replace_outcome::unchanged},
+    {"CreationPassesOverAFewTakenNamesForFreshOnes", false, 3, replace_outcome::replaced},
+    {"CreationThatFindsEveryNameTakenLeavesTheTargetAsItWas", false, durableStepsRecorded::always,
+     replace_outcome::unchanged},
+};
+
+class durableFileTakenNames : public durableFile, public testing::WithParamInterface<takenNamesCase> {};
+
+TEST_P(durableFileTakenNames, TriesAFreshNameEachTime) {
+  const takenNamesCase& row = GetParam();
+  durableStepsRecorded recorder;
+  if (!row.unnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+  recorder.fail(row.unnamedFiles ? step::name : step::create, EEXIST, row.namesTaken);
+  platform::set_last_error(0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(row.outcome));
+
+  const std::set<std::string> distinct(recorder.temporaries.begin(), recorder.temporaries.end());
+  EXPECT_EQ(distinct.size(), recorder.temporaries.size()) << "a taken name was tried again";
+  EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+  if (row.outcome == replace_outcome::replaced) {
+    EXPECT_EQ(recorder.temporaries.size(), static_cast<std::size_t>(row.namesTaken) + 1);
+    EXPECT_EQ(contentOf(target), newContent);
+  } else {
+    EXPECT_GT(recorder.temporaries.size(), 1u);
+    EXPECT_EQ(platform::last_error(), EEXIST);
+    EXPECT_EQ(contentOf(target), oldContent);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::rename), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, durableFileTakenNames, testing::ValuesIn(takenNamesCases),
+                         [](const testing::TestParamInfo<takenNamesCase>& row) { return std::string(row.param.name); });
 
 // What stands beside the target under names like those of its temporary files: only the regular
 // files that a save marked with their own name and that no live save holds are removed; nothing of
