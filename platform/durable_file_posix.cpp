@@ -17,6 +17,9 @@ constexpr unsigned new_file_mode = 0666;
 constexpr unsigned permission_bits = 0777;
 constexpr unsigned owner_bits = 0700;
 constexpr unsigned group_bits = 0070;
+constexpr unsigned other_bits = 0007;
+// How far the group's bits lie above the others' bits of the same meaning.
+constexpr unsigned group_to_other_shift = 3;
 constexpr unsigned owner_read_write = 0600;
 
 // A name that is taken (a leftover of an ended save, another saver's file, a planted link) is
@@ -45,14 +48,22 @@ kept_attributes attributes_for(const std::string& path) {
     return {owner_read_write, false, 0, 0};
 }
 
+// The bits of a file that stays in another group than the replaced file's: none for its group,
+// since they were meant for the replaced file's group, and for the others only what both the
+// replaced file's group and its others had, since the members of the replaced file's group are
+// others now.
+unsigned mode_outside_the_group(unsigned mode) {
+    const unsigned others = mode & other_bits & ((mode & group_bits) >> group_to_other_shift);
+    return (mode & owner_bits) | others;
+}
+
 // The group comes first, so that the group's bits given after it open the file to the replaced
 // file's group alone. A group the system does not let this process give (one it is no member of)
-// leaves the file in the group it was made in, without the group's bits, which were meant for
-// another group, and the save goes on.
+// leaves the file in the group it was made in, and the save goes on.
 bool keep_attributes(int file, const kept_attributes& kept) {
     if (!kept.kept) return true;
     const bool group_kept = durable_calls().change_group(file, kept.group) == 0;
-    const unsigned mode = group_kept ? kept.mode : kept.mode & ~group_bits;
+    const unsigned mode = group_kept ? kept.mode : mode_outside_the_group(kept.mode);
     return durable_calls().set_mode(file, mode) == 0 || fail_with(errno);
 }
 
@@ -76,14 +87,37 @@ bool mark_as_unfinished_save(temporary_file& temporary) {
 
 enum class made { named, unsupported, failed };
 
-// Names the unnamed `temporary.file` under a fresh temporary name of `path`. When `locked`, the
-// file is marked with each name before it takes it; an unlocked file is never marked, so that no
-// clean-up may take it.
+// The file is named through /proc, and what stands there may not be the system's own (a file
+// system mounted over it): a name that stands for another file than the one written is taken back,
+// and the file is to be made under its name instead. A name whose file cannot be told is taken back
+// too, and the save fails.
+made named_as_written(const temporary_file& temporary) {
+    const durable_file_calls& calls = durable_calls();
+    struct stat opened {};
+    struct stat named {};
+    if (calls.file_status(temporary.file, &opened) != 0 ||
+        calls.path_status(temporary.path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int cause = errno;
+        calls.remove(temporary.path.c_str());
+        fail_with(cause);
+        return made::failed;
+    }
+    if (same_file(opened, named)) return made::named;
+    if (calls.remove(temporary.path.c_str()) != 0) {
+        fail_with(errno);
+        return made::failed;
+    }
+    return made::unsupported;
+}
+
+// Names the unnamed `temporary.file` under a fresh temporary name of `path`; `unsupported` where
+// /proc cannot name it. When `locked`, the file is marked with each name before it takes it; an
+// unlocked file is never marked, so that no clean-up may take it.
 made name_marked(const std::string& path, bool locked, temporary_file& temporary) {
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         if (!draw_temporary_name(path, temporary.path)) return made::failed;
         if (locked && !mark_as_unfinished_save(temporary)) return made::failed;
-        if (durable_calls().name(temporary.file, temporary.path.c_str()) == 0) return made::named;
+        if (durable_calls().name(temporary.file, temporary.path.c_str()) == 0) return named_as_written(temporary);
         // No /proc to name the file through.
         if (errno == ENOENT) return made::unsupported;
         if (errno != EEXIST) {

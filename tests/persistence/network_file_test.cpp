@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include "platform/last_error.h"
 #include "scratch_directory.h"
 #include "tests/memory/pool_block_probe.h"
+#include "tests/platform/child_process.h"
 #include "tests/platform/durable_file_faults.h"
 
 namespace {
@@ -147,6 +151,68 @@ TEST_P(unloadable_file, leaves_a_fresh_network_and_says_why) {
 }
 
 INSTANTIATE_TEST_SUITE_P(network_file, unloadable_file, testing::ValuesIn(unloadable_files),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A network file that the stream cannot open, though it is there and holds a network: the load
+// gives the system's reason. Each row shuts the file away in a child process of its own.
+struct unopenable_file_case {
+    const char* name;
+    // Run in the child before the load; false when the file could not be shut away.
+    bool (*shut_away)(const std::string& file);
+    const char* refusal;
+    // The child becomes another user, which only root may.
+    bool as_another_user;
+};
+
+// Not root, so that the file's permission bits hold.
+constexpr uid_t reader_without_permission = 4243;
+
+// Every descriptor below the limit, this low, is taken before the load.
+constexpr rlim_t descriptor_limit = 16;
+
+const unopenable_file_case unopenable_files[] = {
+    {"to_a_user_without_permission",
+     [](const std::string& file) {
+         // The directory stays open to him: only the file's own bits refuse him.
+         const std::string directory = std::filesystem::path(file).parent_path().string();
+         return ::chmod(directory.c_str(), 0755) == 0 && ::chmod(file.c_str(), 0600) == 0 &&
+                platform_test::becomeUser(reader_without_permission, reader_without_permission);
+     },
+     "Permission denied", true},
+    {"with_every_descriptor_in_use",
+     [](const std::string&) {
+         const rlimit limit{descriptor_limit, descriptor_limit};
+         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+         int taken = 0;
+         while (taken >= 0) taken = ::dup(STDIN_FILENO);
+         return errno == EMFILE;
+     },
+     "Too many open files", false},
+};
+
+class unopenable_file : public network_file_test, public testing::WithParamInterface<unopenable_file_case> {};
+
+TEST_P(unopenable_file, leaves_a_fresh_network_and_gives_the_systems_reason) {
+    if (GetParam().as_another_user && !platform_test::mayBecomeAnotherUser()) {
+        GTEST_SKIP() << "only root may become another user";
+    }
+    ASSERT_TRUE(net.save_to_file(file.c_str()).saved);
+
+    const std::string refusal = platform_test::textFromChild([&] {
+        // A first load, as at the server's start, shows that the file itself is sound (and leaves
+        // the sanitizers' checks of the load's path nothing to open once descriptors run out).
+        if (!net.load_from_file(file.c_str())) return std::string("the file did not load before it was shut away");
+        if (!GetParam().shut_away(file)) return std::string("the file could not be shut away");
+        std::string refused_for;
+        if (net.load_from_file(file.c_str(), refused_for)) return std::string("the file was loaded");
+        if (containers::input_count() != 0) return std::string("the network is not fresh");
+        return refused_for;
+    });
+
+    EXPECT_EQ(refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(network_file, unopenable_file, testing::ValuesIn(unopenable_files),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(network_file_test, a_save_that_cannot_write_reports_and_keeps_the_old_file) {

@@ -1,14 +1,11 @@
 #pragma once
 // Test support: while an object of durableStepsRecorded lives, the durable replace's system calls
-// go through it, so that a test sees which steps ran in which order and can make some of them fail.
-// One recorder at a time, used by one thread.
+// go through it to the calls in place before it (the system's own), so that a test sees which steps
+// ran in which order and can make some of them fail. One recorder at a time, used by one thread.
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +94,8 @@ class durableStepsRecorded {
   // Runs with the step's name just before each step (after the temporary file's name is written
   // down, for a try to create or name it).
   std::function<void(const std::string&)> beforeStep;
+  // Names the unnamed file in place of the calls before the recorder, when set.
+  std::function<int(int file, const char* path)> naming;
 
  private:
   struct failure {
@@ -108,6 +107,9 @@ class durableStepsRecorded {
     static durableStepsRecorded* recorder = nullptr;
     return recorder;
   }
+
+  // The calls that were in place before the recorder.
+  static const platform::durable_file_calls& calls() { return active()->previous; }
 
   // Writes the step down; true, with errno set, when it is to fail.
   static bool failsNow(const char* name) {
@@ -143,36 +145,36 @@ class durableStepsRecorded {
     if (kind == step::create || kind == step::createUnnamed) self.createdModes.push_back(mode);
     if (kind == step::openLeftover) self.leftoversOpened.push_back(path);
     if (failsNow(kind.c_str())) return -1;
-    const int file = ::open(path, flags, static_cast<mode_t>(mode));
+    const int file = self.previous.open(path, flags, mode);
     if (file >= 0 && kind == step::openDirectory) self.directories.insert(file);
     if (file >= 0 && kind == step::openLeftover) self.leftoverFiles.insert(file);
     return file;
   }
   static int name(int file, const char* path) {
-    active()->temporaries.push_back(path);
+    durableStepsRecorded& self = *active();
+    self.temporaries.push_back(path);
     if (failsNow(step::name)) return -1;
-    const std::string openFile = "/proc/self/fd/" + std::to_string(file);
-    return ::linkat(AT_FDCWD, openFile.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+    return self.naming ? self.naming(file, path) : self.previous.name(file, path);
   }
   static int lock(int file) {
     if (failsNow(isLeftover(file) ? step::lockLeftover : step::lock)) return -1;
-    return ::flock(file, LOCK_EX | LOCK_NB);
+    return calls().lock(file);
   }
   static int changeGroup(int file, unsigned group) {
     if (failsNow(step::changeGroup)) return -1;
-    return ::fchown(file, static_cast<uid_t>(-1), static_cast<gid_t>(group));
+    return calls().change_group(file, group);
   }
   static int setMode(int file, unsigned mode) {
     if (failsNow(step::setMode)) return -1;
-    return ::fchmod(file, static_cast<mode_t>(mode));
+    return calls().set_mode(file, mode);
   }
   static long write(int file, const char* bytes, std::size_t size) {
     if (failsNow(step::write)) return -1;
-    return ::write(file, bytes, size);
+    return calls().write(file, bytes, size);
   }
   static int flush(int file) {
     if (failsNow(isDirectory(file) ? step::flushDirectory : step::flushFile)) return -1;
-    return ::fsync(file);
+    return calls().flush(file);
   }
   static int close(int file) {
     durableStepsRecorded& self = *active();
@@ -181,58 +183,58 @@ class durableStepsRecorded {
     self.leftoverFiles.erase(file);
     const bool fails = failsNow(name);
     const int error = errno;
-    const int closed = ::close(file);
+    const int closed = self.previous.close(file);
     if (!fails) return closed;
     errno = error;
     return -1;
   }
   static int rename(const char* from, const char* to) {
     if (failsNow(step::rename)) return -1;
-    return ::rename(from, to);
+    return calls().rename(from, to);
   }
   static int remove(const char* path) {
     if (failsNow(isLeftoverName(path) ? step::removeLeftover : step::remove)) return -1;
-    return ::unlink(path);
+    return calls().remove(path);
   }
   static int fileStatus(int file, struct stat* status) {
     if (failsNow(isLeftover(file) ? step::leftoverStatus : step::fileStatus)) return -1;
-    return ::fstat(file, status);
+    return calls().file_status(file, status);
   }
   static int pathStatus(const char* path, struct stat* status, int flags) {
     const bool ownName = (flags & AT_SYMLINK_NOFOLLOW) != 0;
     if (failsNow(!ownName ? step::targetStatus : isLeftoverName(path) ? step::leftoverNameStatus : step::nameStatus)) {
       return -1;
     }
-    return ::fstatat(AT_FDCWD, path, status, flags);
+    return calls().path_status(path, status, flags);
   }
   static int duplicate(int file) {
     if (failsNow(step::duplicate)) return -1;
-    return ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+    return calls().duplicate(file);
   }
   static int setAttribute(int file, const char* name, const void* value, std::size_t size) {
     if (failsNow(step::mark)) return -1;
-    return ::fsetxattr(file, name, value, size, 0);
+    return calls().set_attribute(file, name, value, size);
   }
   static long getAttribute(int file, const char* name, void* value, std::size_t size) {
     if (failsNow(step::readMark)) return -1;
-    return ::fgetxattr(file, name, value, size);
+    return calls().get_attribute(file, name, value, size);
   }
   static int removeAttribute(int file, const char* name) {
     if (failsNow(step::unmark)) return -1;
-    return ::fremovexattr(file, name);
+    return calls().remove_attribute(file, name);
   }
   static DIR* openListing(const char* directory) {
     if (failsNow(step::listDirectory)) return nullptr;
-    return ::opendir(directory);
+    return calls().open_listing(directory);
   }
   static dirent* nextEntry(DIR* listing) {
-    dirent* entry = ::readdir(listing);
+    dirent* entry = calls().next_entry(listing);
     if (entry != nullptr && std::strstr(entry->d_name, ".tmp-") != nullptr && failsNow(step::readEntry)) return nullptr;
     return entry;
   }
   static int closeListing(DIR* listing) {
     failsNow(step::closeListing);
-    return ::closedir(listing);
+    return calls().close_listing(listing);
   }
 
   platform::durable_file_calls previous;

@@ -19,11 +19,13 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/last_error.h"
+#include "tests/platform/child_process.h"
 #include "tests/platform/durable_file_faults.h"
 
 namespace {
@@ -92,8 +94,11 @@ std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::ve
 
 const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus};
 
-const std::vector<std::string> stepsUntilNamed =
+const std::vector<std::string> stepsUntilNameTried =
     stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::name});
+
+// Named, and the name checked to stand for the file written.
+const std::vector<std::string> stepsUntilNamed = stepsThen(stepsUntilNameTried, {step::fileStatus, step::nameStatus});
 
 // Where no file can be made without a name.
 const std::vector<std::string> stepsUntilMarkedUnderItsName =
@@ -153,6 +158,35 @@ TEST_F(durableFile, AReplaceWritesFlushesAndRenamesANewFileThenFlushesTheDirecto
   EXPECT_EQ(markWhileWritten, std::filesystem::path(temporary).filename().string());
   EXPECT_EQ(markOf(target), "");
   EXPECT_EQ(errno, ENODATA) << "the network file keeps the mark of an unfinished save";
+}
+
+// Where the file system makes files without a name and /proc is mounted, the file is named through
+// /proc: no temporary name is ever seen unmarked, whenever the directory is looked at, and none is
+// created under its name.
+TEST_F(durableFile, WhereFilesWithoutANameCanBeMadeNoTemporaryNameIsEverSeenUnmarked) {
+  const int unnamed = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed < 0) GTEST_SKIP() << "this file system makes no file without a name";
+  ::close(unnamed);
+  if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "/proc is not mounted";
+  durableStepsRecorded recorder;
+  std::vector<std::string> seenUnmarked;
+  const auto lookAtTheDirectory = [&](const std::string& when) {
+    for (const std::string& name : namesInDirectory()) {
+      if (name != "network.dat" && markOf(directory + "/" + name) != name) {
+        seenUnmarked.push_back(name + " before " + when);
+      }
+    }
+  };
+  recorder.beforeStep = lookAtTheDirectory;
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  lookAtTheDirectory("the end");
+  EXPECT_EQ(seenUnmarked, std::vector<std::string>{});
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 0)
+      << "a temporary file was created under its name";
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::name), 1);
+  EXPECT_EQ(contentOf(target), newContent);
 }
 
 // The umask would give 0640; a replaced file keeps its own bits, narrower or wider.
@@ -302,6 +336,102 @@ TEST_F(durableFile, AReplacedFileWhoseBitsCannotBeReadIsFollowedByOneForItsOwner
   ::umask(previousMask);
 }
 
+// Ids that no user or group of the machine is expected to hold: a saver who is no member of the
+// replaced file's group, and a reader who is.
+constexpr uid_t saverUser = 4243;
+constexpr gid_t saverGroup = 4243;
+constexpr gid_t replacedFilesGroup = 4242;
+constexpr uid_t readerInTheGroup = 4244;
+
+// The group is given alone: a replaced file whose group id is no id of its owner's keeps both.
+TEST_F(durableFile, TheNewFileGetsTheReplacedFilesGroupAndKeepsItsOwner) {
+  if (!mayBecomeAnotherUser()) GTEST_SKIP() << "only root may give a file a group it is no member of";
+  ASSERT_EQ(::chown(target.c_str(), ::geteuid(), replacedFilesGroup), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, ::geteuid());
+  EXPECT_EQ(status.st_gid, replacedFilesGroup);
+}
+
+// A save whose new file stays in the group it was made in: the members of the replaced file's
+// group count among its others, so the others get no more than that group and the others both had.
+struct refusedGroupCase {
+  const char* name;
+  mode_t replaced;
+  mode_t after;
+};
+
+void PrintTo(const refusedGroupCase& row, std::ostream* out) { *out << row.name; }
+
+const refusedGroupCase refusedGroupCases[] = {
+    {"AFileForItsGroupAloneBecomesItsOwnersAlone", 0640, 0600},
+    {"AFileItsGroupMayWriteAndEveryoneReadStaysReadableByEveryone", 0664, 0604},
+    {"AFileClosedToItsGroupButOpenToEveryoneElseClosesToEveryone", 0604, 0600},
+    {"AFileEveryoneMayReadStaysReadableByEveryone", 0644, 0604},
+};
+
+class durableFileRefusedGroup : public durableFile, public testing::WithParamInterface<refusedGroupCase> {};
+
+TEST_P(durableFileRefusedGroup, GivesOthersOnlyWhatTheOldGroupAndTheOldOthersBothHad) {
+  const refusedGroupCase& row = GetParam();
+  ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+  durableStepsRecorded recorder;
+  recorder.fail(step::changeGroup, EPERM);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, row.after) << std::oct << (status.st_mode & 07777);
+  EXPECT_EQ(status.st_gid, ::getegid());
+}
+
+// The refusal of a saver who is no member of the group, and a member of it who reads: he may read
+// the new file only if he could read the old one.
+TEST_P(durableFileRefusedGroup, AMemberOfTheOldGroupMayReadTheNewFileOnlyIfHeCouldReadTheOld) {
+  if (!mayBecomeAnotherUser()) GTEST_SKIP() << "only root may save and read as other users";
+  const refusedGroupCase& row = GetParam();
+  ASSERT_EQ(::chown(directory.c_str(), saverUser, saverGroup), 0);
+  ASSERT_EQ(::chmod(directory.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(target.c_str(), saverUser, replacedFilesGroup), 0);
+  ASSERT_EQ(::chmod(target.c_str(), row.replaced), 0);
+  constexpr int reads = 0;
+  constexpr int refused = 1;
+  const auto readAsAMemberOfTheGroup = [&] {
+    return exitCodeInChild([&] {
+      if (!becomeUser(readerInTheGroup, replacedFilesGroup)) return 2;
+      if (::open(target.c_str(), O_RDONLY | O_CLOEXEC) >= 0) return reads;
+      return errno == EACCES ? refused : 3;
+    });
+  };
+  const int before = readAsAMemberOfTheGroup();
+
+  const int saved = exitCodeInChild([&] {
+    if (!becomeUser(saverUser, saverGroup)) return 2;
+    return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1;
+  });
+
+  ASSERT_EQ(saved, 0) << "the save as a user who is no member of the group failed";
+  const int after = readAsAMemberOfTheGroup();
+  ASSERT_TRUE(before == reads || before == refused) << before;
+  ASSERT_TRUE(after == reads || after == refused) << after;
+  EXPECT_TRUE(after == refused || before == reads) << "a member of the old group reads what he could not read";
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, saverGroup);
+  EXPECT_EQ(status.st_mode & 07777, row.after) << std::oct << (status.st_mode & 07777);
+  EXPECT_EQ(contentOf(target), newContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, durableFileRefusedGroup, testing::ValuesIn(refusedGroupCases),
+                         [](const testing::TestParamInfo<refusedGroupCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
 struct failingStepCase {
   const char* name;
   const char* failingStep;
@@ -323,6 +453,8 @@ const std::vector<std::string> stepsOfASaveUnderItsName =
 const failingStepCase failingStepCases[] = {
     {"ATemporaryFileThatCannotBeMadeLeavesTheTargetAsItWas", step::createUnnamed, ENOSPC, replace_outcome::unchanged,
      stepsThen(stepsBeforeCreating, {step::createUnnamed})},
+    {"ATemporaryFileThatMayNotBeMadeLeavesTheTargetAsItWas", step::createUnnamed, EACCES, replace_outcome::unchanged,
+     stepsThen(stepsBeforeCreating, {step::createUnnamed})},
     {"AFileSystemWithoutUnnamedFilesGetsAFileMadeUnderItsName", step::createUnnamed, EOPNOTSUPP,
      replace_outcome::replaced, stepsOfASaveUnderItsName},
     {"ASystemThatTakesTheUnnamedFileForADirectoryGetsAFileMadeUnderItsName", step::createUnnamed, EISDIR,
@@ -331,17 +463,25 @@ const failingStepCase failingStepCases[] = {
      replace_outcome::replaced, stepsOfASaveUnderItsName},
     {"AnUnnamedFileThatCannotBeNamedWithoutProcGivesWayToAFileMadeUnderItsName", step::name, ENOENT,
      replace_outcome::replaced,
-     stepsThen(stepsThen(stepsThen(stepsUntilNamed, {step::closeFile, step::create, step::lock, step::fileStatus,
-                                                     step::nameStatus, step::mark}),
+     stepsThen(stepsThen(stepsThen(stepsUntilNameTried, {step::closeFile, step::create, step::lock, step::fileStatus,
+                                                         step::nameStatus, step::mark}),
                          stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"ATakenNameIsPassedOverForAFreshOneThatTheFileIsMarkedWith", step::name, EEXIST, replace_outcome::replaced,
-     stepsThen(stepsThen(stepsThen(stepsUntilNamed, {step::mark, step::name}), stepsFromTheGroupToTheRename),
+     stepsThen(stepsThen(stepsThen(stepsUntilNameTried, {step::mark, step::name, step::fileStatus, step::nameStatus}),
+                         stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"AFileThatCannotBeNamedLeavesTheTargetAsItWas", step::name, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilNamed, {step::closeFile})},
+     stepsThen(stepsUntilNameTried, {step::closeFile})},
+    {"AFileThatMayNotBeNamedLeavesTheTargetAsItWas", step::name, EACCES, replace_outcome::unchanged,
+     stepsThen(stepsUntilNameTried, {step::closeFile})},
+    {"ANamedFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNameTried, {step::fileStatus, step::remove, step::closeFile})},
+    {"ANameThatCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNamed, {step::remove, step::closeFile})},
     {"AFileThatCannotBeLockedIsNamedUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
-     stepsThen(stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::name}),
+     stepsThen(stepsThen(stepsBeforeCreating,
+                         {step::createUnnamed, step::lock, step::name, step::fileStatus, step::nameStatus}),
                stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
     {"AFileSystemWithoutExtendedAttributesLeavesTheFileUnmarked", step::mark, ENOTSUP, replace_outcome::replaced,
      stepsThen(stepsUntilNamed, stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
@@ -410,6 +550,55 @@ TEST_P(durableFileFailingStep, GivesItsOutcomeWithItsCauseAndLeavesNoTemporaryFi
 
 INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingStep, testing::ValuesIn(failingStepCases),
                          [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
+
+// Names that are taken (leftovers, other savers' files, planted links), whether the file is named
+// after it was made or made under its name: each try takes a fresh name, and a save that finds
+// every name taken gives up, leaving the target as it was and nothing beside it.
+struct takenNamesCase {
+  const char* name;
+  bool unnamedFiles;
+  int namesTaken;
+  replace_outcome outcome;
+};
+
+void PrintTo(const takenNamesCase& row, std::ostream* out) { *out << row.name; }
+
+const takenNamesCase takenNamesCases[] = {
+    {"NamingPassesOverAFewTakenNamesForFreshOnes", true, 3, replace_outcome::replaced},
+    {"NamingThatFindsEveryNameTakenLeavesTheTargetAsItWas", true, durableStepsRecorded::always,
+     replace_outcome::unchanged},
+    {"CreationPassesOverAFewTakenNamesForFreshOnes", false, 3, replace_outcome::replaced},
+    {"CreationThatFindsEveryNameTakenLeavesTheTargetAsItWas", false, durableStepsRecorded::always,
+     replace_outcome::unchanged},
+};
+
+class durableFileTakenNames : public durableFile, public testing::WithParamInterface<takenNamesCase> {};
+
+TEST_P(durableFileTakenNames, TriesAFreshNameEachTime) {
+  const takenNamesCase& row = GetParam();
+  durableStepsRecorded recorder;
+  if (!row.unnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+  recorder.fail(row.unnamedFiles ? step::name : step::create, EEXIST, row.namesTaken);
+  platform::set_last_error(0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(row.outcome));
+
+  const std::set<std::string> distinct(recorder.temporaries.begin(), recorder.temporaries.end());
+  EXPECT_EQ(distinct.size(), recorder.temporaries.size()) << "a taken name was tried again";
+  EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+  if (row.outcome == replace_outcome::replaced) {
+    EXPECT_EQ(recorder.temporaries.size(), static_cast<std::size_t>(row.namesTaken) + 1);
+    EXPECT_EQ(contentOf(target), newContent);
+  } else {
+    EXPECT_GT(recorder.temporaries.size(), 1u);
+    EXPECT_EQ(platform::last_error(), EEXIST);
+    EXPECT_EQ(contentOf(target), oldContent);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::rename), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, durableFileTakenNames, testing::ValuesIn(takenNamesCases),
+                         [](const testing::TestParamInfo<takenNamesCase>& row) { return std::string(row.param.name); });
 
 // What stands beside the target under names like those of its temporary files: only the regular
 // files that a save marked with their own name and that no live save holds are removed; nothing of
@@ -656,16 +845,6 @@ TEST_F(durableFile, ASaveKilledBeforeItsRenameLeavesItsFileAndTheNextReplaceRemo
   EXPECT_EQ(contentOf(target), newContent);
 }
 
-// Runs `work` in a process of its own, as another server would; its exit code, or -1 when it ended
-// otherwise.
-int exitCodeInAnotherProcess(const std::function<int()>& work) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(work());
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // A save killed just before any one of its steps leaves the target whole and beside it at most its
 // own file, marked with that file's name, and the next process's save removes that file.
 TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProcesssSaveRemoves) {
@@ -678,7 +857,7 @@ TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProces
     writeFile(target, oldContent);
     int killedAt[2];
     ASSERT_EQ(::pipe2(killedAt, O_CLOEXEC), 0);
-    const int code = exitCodeInAnotherProcess([&] {
+    const int code = exitCodeInChild([&] {
       durableStepsRecorded recorder;
       int stepsRun = 0;
       recorder.beforeStep = [&](const std::string& name) {
@@ -706,7 +885,7 @@ TEST_F(durableFile, ASaveKilledAtAnyStepLeavesAtMostAMarkedFileThatTheNextProces
       EXPECT_EQ(markOf(directory + "/" + left), left);
       ++killsThatLeftAFile;
     }
-    EXPECT_EQ(exitCodeInAnotherProcess([&] { return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1; }),
+    EXPECT_EQ(exitCodeInChild([&] { return replaceTarget(newContent) == replace_outcome::replaced ? 0 : 1; }),
               0);
     EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
     EXPECT_EQ(contentOf(target), newContent);
@@ -817,6 +996,49 @@ TEST_F(durableFile, NothingPlantedAtTheTemporaryNameIsFollowedSharedOrRemoved) {
       std::filesystem::remove(planted);
     }
   }
+}
+
+// A /proc that is not the system's own (a file system mounted over it) may give the name to another
+// file than the one written. That name is taken back, the other file keeps its content and its one
+// link, and the save makes its file under its name instead; a later save leaves no name either.
+TEST_F(durableFile, ANameGivenToAnotherFileIsTakenBackAndTheFileIsMadeUnderItsName) {
+  const std::string other = directory + "/other";
+  const std::string otherContent = "another file's content";
+  writeFile(other, otherContent);
+  durableStepsRecorded recorder;
+  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+
+  for (const std::string& content : {newContent, std::string("a later save's content")}) {
+    SCOPED_TRACE(content);
+    recorder.steps.clear();
+
+    EXPECT_EQ(outcomeName(replaceTarget(content)), outcomeName(replace_outcome::replaced));
+
+    EXPECT_EQ(contentOf(target), content);
+    EXPECT_EQ(contentOf(other), otherContent);
+    struct stat status {};
+    ASSERT_EQ(::stat(other.c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", "other"}));
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+  }
+}
+
+// The name given to another file cannot be taken back: the save fails with the cause, and does
+// not go on as though the name were gone.
+TEST_F(durableFile, ANameGivenToAnotherFileThatCannotBeTakenBackFailsTheSave) {
+  const std::string other = directory + "/other";
+  writeFile(other, "another file's content");
+  durableStepsRecorded recorder;
+  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+  recorder.fail(step::remove, EIO);
+  platform::set_last_error(0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::unchanged));
+
+  EXPECT_EQ(platform::last_error(), EIO);
+  EXPECT_EQ(contentOf(target), oldContent);
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 0);
 }
 
 // A second save that runs whole while the first one writes: each writes only its own file, and
