@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -378,10 +379,8 @@ TEST_P(serverSignals, EndTheProcessWithCode0AndEveryLogClosedWithItsTrailer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverSignals, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& row) {
-                           return std::string(row.param == SIGTERM ? "SIGTERM" : row.param == SIGINT ? "SIGINT" : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverSignals, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& row) { return std::string("SIG") + sigabbrev_np(row.param); });
 
 // A listener of the test's own holds port 1230, as another program would.
 struct portHolder {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -110,10 +111,8 @@ TEST_P(serverStalledStopBySignal, EndsTheStalledConnectionAndTheProcessWithCode0
   expectEndedWithCode0AndEveryLogClosed();
 }
 
-INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverStalledStopBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& row) {
-                           return std::string(row.param == SIGTERM ? "SIGTERM" : row.param == SIGINT ? "SIGINT" : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(ConsoleEvents, serverStalledStopBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& row) { return std::string("SIG") + sigabbrev_np(row.param); });
 
 TEST_F(serverStalledStop, TheExitButtonPressedInAStepThatThenStallsEndsTheProcessWithCode0) {
   ASSERT_TRUE(pressExitThenStall(stalled.descriptor()));

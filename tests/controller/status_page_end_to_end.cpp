@@ -310,12 +310,15 @@ TEST_F(statusPageEndToEnd, ALoneEscDoesNotCutTheTerminalOff) {
       screenPatience));
 }
 
-// How a test ends the server.
-enum class serverEnding { exitButton, sigterm };
+// How a test ends the server: the exit button, or a signal a console close or a key sends.
+struct serverEnding {
+  const char* name;
+  int signal;
+};
 
-void PrintTo(serverEnding ending, std::ostream* stream) {
-  *stream << (ending == serverEnding::exitButton ? "the exit button" : "SIGTERM");
-}
+constexpr int byTheExitButton = 0;
+
+void PrintTo(const serverEnding& ending, std::ostream* stream) { *stream << ending.name; }
 
 class statusPageEnding : public statusPageEndToEnd, public ::testing::WithParamInterface<serverEnding> {};
 
@@ -324,12 +327,12 @@ TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
   ASSERT_NO_FATAL_FAILURE(runSteps(2));
   ASSERT_TRUE(terminal->waitForScreen(
       [](const auto& screen) { return lineStartsWith(screen, headerLine, "step: "); }, screenPatience));
-  if (GetParam() == serverEnding::exitButton) {
+  if (GetParam().signal == byTheExitButton) {
     simulator.pressed[exitButtonName] = true;
     ASSERT_NO_FATAL_FAILURE(runSteps(1));
     simulator.disconnect();
   } else {
-    server.signal(SIGTERM);
+    server.signal(GetParam().signal);
   }
   ASSERT_TRUE(waitForExit());
   EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
@@ -341,10 +344,10 @@ TEST_P(statusPageEnding, TheTerminalIsBackInItsNormalModeAfterTheServerEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(byEachEnding, statusPageEnding,
-                         ::testing::Values(serverEnding::exitButton, serverEnding::sigterm),
+                         ::testing::Values(serverEnding{"ExitButton", byTheExitButton}, serverEnding{"Sigterm", SIGTERM},
+                                           serverEnding{"SigquitOfCtrlBackslash", SIGQUIT}),
                          [](const ::testing::TestParamInfo<serverEnding>& ending) {
-                           return ending.param == serverEnding::exitButton ? std::string("ExitButton")
-                                                                           : std::string("Sigterm");
+                           return std::string(ending.param.name);
                          });
 
 }  // namespace
