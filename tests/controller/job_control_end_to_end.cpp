@@ -79,6 +79,18 @@ class serverAsAJob : public statusPageEndToEnd {
     ASSERT_TRUE(waitForHeader("step: 1 complete"));
   }
 
+  // As startServerWithThePage, with the shell recording the server's end once it comes: a server
+  // that never stops.
+  void startServerWithThePageRecordingItsEnd() {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    terminal->typeLine("stty -g > settings_before_start; " + recordingTheEnd(serverCommand()));
+    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
+    ASSERT_TRUE(connectSimulator()) << "the server never listened";
+    limitWaitForReplies();
+    ASSERT_NO_FATAL_FAILURE(runSteps(2));
+    ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  }
+
   static std::string serverCommand() {
     return std::string("sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") + MELVARIS_SERVER_BINARY + "'";
   }
@@ -194,6 +206,33 @@ TEST_F(serverAsAJob, AfterTheStopKeyFgTakesTheTerminalAgainAndDrawsThePageWhole)
   expectTheEnd();
 }
 
+// The shell's `fg` of a job that runs in the background sends it no signal at all.
+TEST_F(serverAsAJob, AfterBgFgTakesTheTerminalAgainAndDrawsThePageWhole) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
+  ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+  terminal->typeLine("bg");
+  ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
+  terminal->typeLine(recordingTheEnd("fg"));
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(pageWhole("step: 3 complete"));
+  EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
+  server.signal(SIGTERM);
+  expectTheEnd();
+}
+
+// A continue that comes while the server holds the terminal in the foreground, with no stop
+// before it, leaves the settings it gives back at its end as the shell had them.
+TEST_F(serverAsAJob, AContinueWithoutAStopKeepsThePageAndTheSettingsOfTheStart) {
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePageRecordingItsEnd());
+  server.signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(pageWhole("step: 2 complete"));
+  server.signal(SIGTERM);
+  expectTheEnd();
+}
+
 TEST_F(serverAsAJob, StartedInTheBackgroundItLeavesTheTerminalAloneServesStepsAndTheShellsKillEndsIt) {
   ASSERT_NO_FATAL_FAILURE(startShell());
   ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::background));
@@ -293,13 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Table, serverInTheBackgroundOfATerminalThatStopsWriters
                          });
 
 TEST_F(serverAsAJob, CtrlBackslashOnThePageEndsItWithCode0AndTheTerminalAsItWas) {
-  ASSERT_NO_FATAL_FAILURE(startShell());
-  terminal->typeLine("stty -g > settings_before_start; " + recordingTheEnd(serverCommand()));
-  ASSERT_TRUE(watchServer());
-  ASSERT_TRUE(connectSimulator());
-  limitWaitForReplies();
-  ASSERT_NO_FATAL_FAILURE(runSteps(2));
-  ASSERT_TRUE(waitForHeader("step: 1 complete"));
+  ASSERT_NO_FATAL_FAILURE(startServerWithThePageRecordingItsEnd());
   terminal->sendKey("C-\\\\");
   expectTheEnd();
   const std::string modes = contentOf(directory / "terminal_modes");
