@@ -122,6 +122,13 @@ class serverAsAJob : public statusPageEndToEnd {
     return contentOf(settings);
   }
 
+  // True when the page comes back on the terminal within a while: longer than the page takes to be
+  // drawn again after a step.
+  bool pageComesBack() {
+    constexpr auto pageWatch = std::chrono::seconds(2);
+    return eventually([this] { return terminal->paneValue("#{alternate_on}") == "1"; }, pageWatch);
+  }
+
   // The page shows the step and its panes, drawn whole.
   bool pageWhole(const std::string& stepText) {
     return terminal->waitForScreen(
@@ -176,8 +183,8 @@ TEST_F(serverAsAJob, AfterTheStopKeyBgServesStepsInTheBackgroundUntilSigterm) {
   terminal->typeLine("bg");
   ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_FALSE(pageComesBack());
   EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
-  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
   server.signal(SIGTERM);
   expectTheEndOfTheJob();
 }
@@ -237,10 +244,9 @@ TEST_F(serverAsAJob, StartedInTheBackgroundItLeavesTheTerminalAloneServesStepsAn
   ASSERT_NO_FATAL_FAILURE(startShell());
   ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::background));
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
+  EXPECT_FALSE(pageComesBack());
   EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
-  const auto screen = terminal->screen();
-  EXPECT_FALSE(screenHas(screen, "waiting for client calls")) << "the server wrote to the terminal";
-  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  EXPECT_FALSE(screenHas(terminal->screen(), "waiting for client calls")) << "the server wrote to the terminal";
   EXPECT_NE(contentOf(directory / "server.log").find("waiting for client calls"), std::string::npos);
   terminal->typeLine("kill %1");
   expectTheEndOfTheJob();
