@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -116,6 +117,14 @@ class pageTerminal {
       keepWhatIsRead = true;
     }
     setDrain(drain_state::reading);
+  }
+
+  // Waits until the terminal has read enough of its queue that a write goes at once; false when it
+  // has not within `patience`.
+  bool waitForRoom(std::chrono::milliseconds patience) const {
+    pollfd room{terminal, POLLOUT, 0};
+    const int ready = poll(&room, 1, static_cast<int>(patience.count()));
+    return ready == 1 && (room.revents & POLLOUT) != 0;
   }
 
   // What the terminal read since it last resumed reading.
