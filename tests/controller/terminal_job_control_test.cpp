@@ -1,0 +1,98 @@
+// The server's terminal around the stop key, in the process itself: a line under way to the
+// terminal has ended before the server stops, and curses, once it has a screen, has not taken the
+// stop key over. What is set up holds for the rest of its process, so each case runs in a process
+// of its own.
+#include "controller/terminal_job_control.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <string>
+
+#include "controller/console_page.h"
+#include "controller/curses_screen.h"
+#include "eventually.h"
+#include "page_terminal.h"
+#include "platform/console_control.h"
+
+namespace {
+
+constexpr std::chrono::seconds patience{10};
+constexpr int terminalLines = 24;
+constexpr int terminalColumns = 80;
+
+void ignoreConsoleEvents(platform::console_event) {}
+
+void ignoreJobEvents(platform::job_event) {}
+
+// True while thread `id` of this process waits in a write.
+bool writes(pid_t id) {
+  std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
+  long number = -1;
+  call >> number;
+  return number == SYS_write;
+}
+
+[[noreturn]] void exitWith(bool kept, const char* otherwise) {
+  if (!kept) std::fprintf(stderr, "%s\n", otherwise);
+  std::exit(kept ? 0 : 1);
+}
+
+// A line goes to the terminal, which takes no output, when the stop key comes: the server stops
+// only once the line's write has ended, so that no part of it reaches the terminal later, when it
+// may belong to another job.
+[[noreturn]] void stopWhileALineIsUnderWay() {
+  pageTerminal terminal(terminalLines, terminalColumns);
+  const int noKeyboard = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  dup2(noKeyboard, STDIN_FILENO);
+  close(noKeyboard);
+  installStatusPage();
+  if (!terminal.stopReading()) exitWith(false, "the terminal's queue could not be filled");
+  std::promise<pid_t> writersId;
+  std::future<void> written = std::async(std::launch::async, [&writersId] {
+    writersId.set_value(gettid());
+    std::cout << "a line under way" << std::endl;
+  });
+  const pid_t writer = writersId.get_future().get();
+  if (!eventually([writer] { return writes(writer); }, patience)) exitWith(false, "the line never waited");
+  followJobEvent(platform::job_event::stopping);
+  const bool endedFirst = written.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  terminal.resumeReading();
+  written.wait();
+  exitWith(endedFirst, "the server was ready to stop while the line was still under way");
+}
+
+TEST(stopKey, WaitsForALineUnderWayToTheTerminal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(stopWhileALineIsUnderWay(), testing::ExitedWithCode(0), "");
+}
+
+// Curses takes over the stop key when it finds it at its default, and then ignores it while it
+// writes to the terminal, so that a stop key pressed meanwhile is lost.
+[[noreturn]] void openAScreenAfterTheHandlers() {
+  if (!platform::install_console_handler(ignoreConsoleEvents, ignoreJobEvents)) exitWith(false, "no handlers");
+  struct sigaction installed {};
+  sigaction(SIGTSTP, nullptr, &installed);
+  pageTerminal terminal(terminalLines, terminalColumns);
+  if (!openCursesScreen()) exitWith(false, "no screen");
+  struct sigaction withTheScreen {};
+  sigaction(SIGTSTP, nullptr, &withTheScreen);
+  closeCursesScreen();
+  exitWith(withTheScreen.sa_handler == installed.sa_handler, "curses took the stop key over");
+}
+
+TEST(stopKey, StaysTheJobThreadsOnceCursesHasAScreen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(openAScreenAfterTheHandlers(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
