@@ -2,12 +2,14 @@
 // How the server follows the shell's job control on its terminal. On the stop key (Ctrl+Z) the page
 // leaves the terminal, each of its writes bounded as every write of the page is, the terminal gets
 // the settings the server found it with, no line is left half written, and only then does the
-// server stop. Continued in the foreground (`fg`), it holds the terminal again, with its flow control
-// off, and the page takes the terminal's modes anew and is drawn whole. Continued in the background
-// (`bg`, a shell's `kill`) it leaves the terminal alone, as a job started in the background (`&`)
-// does: no page, no mode change, no bell, no write; its lines go to the server log meanwhile.
+// server stop. Continued in the foreground (`fg`), or found there again within a job look interval
+// (`fg` of a job that runs in the background sends no signal), it holds the terminal again, with its
+// flow control off, and the page takes the terminal's modes anew and is drawn whole. Continued in
+// the background (`bg`, a shell's `kill`) it leaves the terminal alone, as a job started in the
+// background (`&`) does: no page, no mode change, no bell, no write; its lines go to the server log
+// meanwhile.
 
 #include "platform/console_control.h"
 
-// Runs on the job events' thread for each stop key and continue.
+// Runs on the job events' thread for each job event.
 void followJobEvent(platform::job_event event);
