@@ -7,6 +7,7 @@
 #include "controller/curses_screen.h"
 #include "controller/page_message.h"
 #include "controller/page_window.h"
+#include "controller/terminal_hold.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ bool followTerminalReconnect() {
 void askForTerminalRetake() { retakeAsked = true; }
 
 bool followTerminalRetake() {
-  if (!retakeAsked.exchange(false) || !pageWindowExists()) return false;
+  // A request that finds the server off the terminal again waits until it holds it once more.
+  if (!terminalHeld() || !retakeAsked.exchange(false) || !pageWindowExists()) return false;
   // Curses mode may still be on, when the server stopped without hearing of it: the shell gave
   // the terminal its own modes meanwhile, which only taking curses mode up anew replaces.
   suspendCursesMode();

@@ -46,7 +46,7 @@ bool followTerminalReconnect();
 // pageWindowLock.
 void askForTerminalRetake();
 
-// After askForTerminalRetake: takes curses mode up anew, so that the terminal gets the page's modes
-// again, and the window the terminal's size; the next refresh repaints the terminal whole. True
-// when it did: the whole page must then be drawn again.
+// After askForTerminalRetake, while the server holds the terminal: takes curses mode up anew, so
+// that the terminal gets the page's modes again, and the window the terminal's size; the next
+// refresh repaints the terminal whole. True when it did: the whole page must then be drawn again.
 bool followTerminalRetake();

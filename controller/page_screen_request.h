@@ -14,8 +14,9 @@ void askForPageScreen();
 void askForNoPageScreen();
 
 // Closes the screen that is no longer asked for, and opens the one asked for unless the terminal
-// is cut off or the server does not hold it. A screen that could not open counts as shown, unless the terminal was cut off while
-// it opened: it is opened anew once the terminal takes output. REQUIRES: pageWindowLock is held.
+// is cut off or the server does not hold it. A screen that could not open counts as shown, unless
+// the terminal was cut off while it opened: it is opened anew once the terminal takes output.
+// REQUIRES: pageWindowLock is held.
 void followPageScreenRequest();
 
 // True once after a screen was opened, which must then be drawn whole.

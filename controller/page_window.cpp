@@ -127,8 +127,8 @@ void refreshPageWindow() {
 
 // Curses shows a window that changed since its last refresh before it reads a key from it; that is
 // done first, under the write bound, so that the read writes nothing. A terminal the server does
-// not hold is neither written nor read. After an Esc the read waits
-// curses' escape delay for the rest of a key: a wait for the keyboard, which no write bound covers.
+// not hold is neither written nor read. After an Esc the read waits curses' escape delay for the
+// rest of a key: a wait for the keyboard, which no write bound covers.
 int readPageKey() {
   if (cursesWindow == nullptr || !terminalHeld()) return ERR;
   refreshPageWindow();

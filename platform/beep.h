@@ -9,8 +9,7 @@ namespace platform {
 // Rings the bell of the controlling terminal, when the process has one, is its foreground job and
 // the terminal takes the bell at once, and returns after `duration_ms` milliseconds. A terminal
 // whose output is full or stopped, or that another write holds at that moment, misses the bell; a
-// job in the background never rings it. The terminal chooses the pitch:
-// `frequency_hz` is not heard.
+// job in the background never rings it. The terminal chooses the pitch: `frequency_hz` is not heard.
 void beep(unsigned frequency_hz, unsigned duration_ms);
 
 }  // namespace platform

@@ -10,18 +10,32 @@ namespace platform {
 
 namespace {
 
+constexpr std::initializer_list<int> consoleSignalNumbers{SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr std::initializer_list<int> jobSignalNumbers{SIGTSTP, SIGCONT};
+// A thread outside the terminal's foreground that uses it is let through or refused, not stopped.
+constexpr std::initializer_list<int> backgroundTerminalSignalNumbers{SIGTTOU, SIGTTIN};
+
+void addSignals(sigset_t& signals, std::initializer_list<int> numbers) {
+  for (const int number : numbers) sigaddset(&signals, number);
+}
+
 sigset_t signalSet(std::initializer_list<int> numbers) {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int number : numbers) sigaddset(&signals, number);
+  addSignals(signals, numbers);
   return signals;
 }
 
-sigset_t consoleSignals() { return signalSet({SIGHUP, SIGTERM, SIGINT, SIGQUIT}); }
+sigset_t consoleSignals() { return signalSet(consoleSignalNumbers); }
 
-sigset_t jobSignals() { return signalSet({SIGTSTP, SIGCONT}); }
+sigset_t jobSignals() { return signalSet(jobSignalNumbers); }
 
-sigset_t everySignalHandled() { return signalSet({SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN}); }
+sigset_t everySignalHandled() {
+  sigset_t signals = consoleSignals();
+  addSignals(signals, jobSignalNumbers);
+  addSignals(signals, backgroundTerminalSignalNumbers);
+  return signals;
+}
 
 console_event consoleEventOf(int signal_number) {
   if (signal_number == SIGTERM) return console_event::shutdown;
