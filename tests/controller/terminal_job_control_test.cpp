@@ -27,6 +27,7 @@
 namespace {
 
 constexpr std::chrono::seconds patience{10};
+constexpr std::chrono::milliseconds lookAtTheWriter{200};
 constexpr int terminalLines = 24;
 constexpr int terminalColumns = 80;
 
@@ -34,7 +35,7 @@ void ignoreConsoleEvents(platform::console_event) {}
 
 void ignoreJobEvents(platform::job_event) {}
 
-// True while thread `id` of this process waits in a write.
+// True while thread `id` of this process waits in a write; false once it has ended.
 bool writes(pid_t id) {
   std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
   long number = -1;
@@ -65,7 +66,10 @@ bool writes(pid_t id) {
   const pid_t writer = writersId.get_future().get();
   if (!eventually([writer] { return writes(writer); }, patience)) exitWith(false, "the line never waited");
   followJobEvent(platform::job_event::stopping);
-  const bool endedFirst = written.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  // Only the write itself must have ended: what the writing thread does after it (its flush, its
+  // future) may still be under way. A waiting write that the system wakes for a moment (a change of
+  // the terminal's settings does) is not in the call then, so the writer is looked at for a while.
+  const bool endedFirst = !eventually([writer] { return writes(writer); }, lookAtTheWriter);
   terminal.resumeReading();
   written.wait();
   exitWith(endedFirst, "the server was ready to stop while the line was still under way");
