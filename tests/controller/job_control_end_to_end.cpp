@@ -113,6 +113,17 @@ class serverAsAJob : public statusPageEndToEnd {
     ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
   }
 
+  // The stopped server runs again.
+  void expectRunningAgain() {
+    ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  }
+
+  // The user continues the stopped server in the shell's background.
+  void continueInTheBackground() {
+    terminal->typeLine("bg");
+    expectRunningAgain();
+  }
+
   // What the shell records of the terminal's settings, by `stty -g`, while the server runs as a job
   // in its background.
   std::string settingsInTheBackground() {
@@ -180,8 +191,7 @@ TEST_F(serverAsAJob, TheStopKeyThenTheShellsKillEndIt) {
 TEST_F(serverAsAJob, AfterTheStopKeyBgServesStepsInTheBackgroundUntilSigterm) {
   ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
   ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
-  terminal->typeLine("bg");
-  ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  ASSERT_NO_FATAL_FAILURE(continueInTheBackground());
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
   EXPECT_FALSE(pageComesBack());
   EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
@@ -200,7 +210,7 @@ TEST_F(serverAsAJob, AfterTheStopKeyFgTakesTheTerminalAgainAndDrawsThePageWhole)
       ASSERT_NO_FATAL_FAILURE(pressTheStopKey()) << "stop " << stop;
       // The shell goes on with what follows `fg` once its job stops again: only the last records.
       terminal->typeLine(stop == stops ? recordingTheEnd("fg") : "fg");
-      ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience));
+      ASSERT_NO_FATAL_FAILURE(expectRunningAgain()) << "stop " << stop;
       stepsTaken += steps.taken();
       EXPECT_EQ(steps.lost(), 0);
     }
@@ -217,8 +227,7 @@ TEST_F(serverAsAJob, AfterTheStopKeyFgTakesTheTerminalAgainAndDrawsThePageWhole)
 TEST_F(serverAsAJob, AfterBgFgTakesTheTerminalAgainAndDrawsThePageWhole) {
   ASSERT_NO_FATAL_FAILURE(startServerWithThePage());
   ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
-  terminal->typeLine("bg");
-  ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  ASSERT_NO_FATAL_FAILURE(continueInTheBackground());
   ASSERT_NO_FATAL_FAILURE(runSteps(1));
   EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
   terminal->typeLine(recordingTheEnd("fg"));
@@ -299,7 +308,7 @@ TEST_F(serverAsAJob, ATerminalThatTakesNoOutputHoldsUpNeitherAStopNorAContinueNo
   server.signal(SIGTSTP);
   ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
   server.signal(SIGCONT);
-  ASSERT_TRUE(eventually([this] { return !server.stopped(); }, stopPatience)) << "the server stays stopped";
+  ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
   server.signal(SIGTERM);
   EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s of SIGTERM";
   terminal->resumeReading();
@@ -308,15 +317,8 @@ TEST_F(serverAsAJob, ATerminalThatTakesNoOutputHoldsUpNeitherAStopNorAContinueNo
 
 // With the terminal set to stop jobs in its background that write to it (stty tostop), the bell of
 // a new best target, which a job in the foreground would hear.
-struct backgroundOutputCase {
-  const char* name;
-  const char* redirection;
-};
-
-void PrintTo(const backgroundOutputCase& row, std::ostream* stream) { *stream << row.name; }
-
 class serverInTheBackgroundOfATerminalThatStopsWriters : public serverAsAJob,
-                                                          public ::testing::WithParamInterface<backgroundOutputCase> {};
+                                                          public ::testing::WithParamInterface<outputRedirectionCase> {};
 
 TEST_P(serverInTheBackgroundOfATerminalThatStopsWriters, RingsNoBellAndServesOnUntilTheShellsKill) {
   ASSERT_NO_FATAL_FAILURE(startShell());
@@ -331,11 +333,9 @@ TEST_P(serverInTheBackgroundOfATerminalThatStopsWriters, RingsNoBellAndServesOnU
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, serverInTheBackgroundOfATerminalThatStopsWriters,
-                         ::testing::Values(backgroundOutputCase{"WithItsOutputOnTheTerminal", ""},
-                                           backgroundOutputCase{"WithItsOutputInAFile", " > console.txt"}),
-                         [](const ::testing::TestParamInfo<backgroundOutputCase>& row) {
-                           return std::string(row.param.name);
-                         });
+                         ::testing::Values(outputRedirectionCase{"WithItsOutputOnTheTerminal", ""},
+                                           outputRedirectionCase{"WithItsOutputInAFile", " > console.txt"}),
+                         outputRedirectionName);
 
 TEST_F(serverAsAJob, CtrlBackslashOnThePageEndsItWithCode0AndTheTerminalAsItWas) {
   ASSERT_NO_FATAL_FAILURE(startServerWithThePageRecordingItsEnd());

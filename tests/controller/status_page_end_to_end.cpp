@@ -196,15 +196,8 @@ INSTANTIATE_TEST_SUITE_P(stopWithAndWithoutANewRun, statusPageOnATerminalThatTak
 
 // The bell of a new best target goes to the controlling terminal, whether the page or a file takes
 // standard output; a terminal that takes no output holds up neither the bell's thread nor the stop.
-struct bellTerminalCase {
-  const char* name;
-  const char* redirection;
-};
-
-void PrintTo(const bellTerminalCase& row, std::ostream* stream) { *stream << row.name; }
-
 class bellOnATerminalThatTakesNoOutput : public statusPageEndToEnd,
-                                         public ::testing::WithParamInterface<bellTerminalCase> {};
+                                         public ::testing::WithParamInterface<outputRedirectionCase> {};
 
 TEST_P(bellOnATerminalThatTakesNoOutput, TheStopEndsTheServerInTime) {
   ASSERT_NO_FATAL_FAILURE(startServer(fullColumns, fullLines, GetParam().redirection));
@@ -218,11 +211,9 @@ TEST_P(bellOnATerminalThatTakesNoOutput, TheStopEndsTheServerInTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, bellOnATerminalThatTakesNoOutput,
-                         ::testing::Values(bellTerminalCase{"WithThePage", ""},
-                                           bellTerminalCase{"WithStandardOutputInAFile", " > console.txt"}),
-                         [](const ::testing::TestParamInfo<bellTerminalCase>& row) {
-                           return std::string(row.param.name);
-                         });
+                         ::testing::Values(outputRedirectionCase{"WithThePage", ""},
+                                           outputRedirectionCase{"WithStandardOutputInAFile", " > console.txt"}),
+                         outputRedirectionName);
 
 // A script may start the server in a terminal with standard input from elsewhere: there is no page,
 // and the lines it writes to the terminal are still bounded and never paused by the stop key.

@@ -56,6 +56,19 @@ constexpr std::size_t messageLine = 2;
 constexpr std::size_t messageCharacter = 1;
 constexpr std::size_t topRowLabelLine = 3;
 
+// Where the server's standard output goes, as a row of a table: a shell redirection after the
+// server's command, and the row's name in the test's name.
+struct outputRedirectionCase {
+  const char* name;
+  const char* redirection;
+};
+
+inline void PrintTo(const outputRedirectionCase& row, std::ostream* stream) { *stream << row.name; }
+
+inline std::string outputRedirectionName(const ::testing::TestParamInfo<outputRedirectionCase>& row) {
+  return row.param.name;
+}
+
 inline bool lineStartsWith(const std::vector<std::string>& screen, std::size_t line, const std::string& text) {
   return screen.size() > line && screen[line].find(text) == 1;
 }
