@@ -51,6 +51,8 @@ bool openCursesScreen() {
   if (openScreen == nullptr) return false;
   cursesModeActive = true;
   setKeyboardModes();
+  // The page's modes are the server's: a stop key takes them off the terminal.
+  platform::count_terminal_settings_as_own();
   coloursStarted = has_colors() && start_color() == OK;
   return true;
 }
@@ -69,8 +71,18 @@ void suspendCursesMode() {
   endwin();
 }
 
+void leaveCursesModeKeepingSettings() {
+  if (!cursesModeActive.exchange(false)) return;
+  const terminalWriteBound bound;
+  // Curses gives the terminal the settings it recorded as the shell's when it ends its mode.
+  def_shell_mode();
+  endwin();
+}
+
 void resumeCursesMode() {
   if (openScreen == nullptr) return;
+  // Curses' record of the shell's settings may come from a stop key, and be the page's own modes.
+  def_shell_mode();
   cursesModeActive = true;
   // The terminal showed other programs meanwhile.
   clearok(curscr, TRUE);

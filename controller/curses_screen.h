@@ -47,8 +47,14 @@ void closeCursesScreen();
 // REQUIRES: the caller holds pageWindowLock.
 void suspendCursesMode();
 
+// Ends curses mode as suspendCursesMode does, from the terminal's foreground or from its
+// background, and leaves the terminal's settings as they are: a shell that has taken the terminal
+// back may have given it settings of its own already. REQUIRES: the caller holds pageWindowLock.
+void leaveCursesModeKeepingSettings();
+
 // After suspendCursesMode: the next refresh of a window takes curses mode up again and repaints the
-// terminal whole. Nothing when no screen is open. REQUIRES: the caller holds pageWindowLock.
+// terminal whole; leaving curses mode later gives the terminal the settings it has now. Nothing when
+// no screen is open. REQUIRES: the caller holds pageWindowLock.
 void resumeCursesMode();
 
 // Ends curses mode without freeing anything, so that the terminal is back in its normal mode even

@@ -46,4 +46,9 @@ void letGoOfTerminal() {
   if (held.exchange(false) && platform::kept_terminal_in_foreground()) platform::restore_kept_terminal_settings();
 }
 
+void letGoOfTerminalAtTheStopKey() {
+  held = false;
+  if (holdStarted && platform::kept_terminal_holds_own_settings()) platform::restore_kept_terminal_settings();
+}
+
 void giveTerminalSettingsBack() { platform::restore_kept_terminal_settings(); }

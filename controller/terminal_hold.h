@@ -4,7 +4,9 @@
 // to be given back when the server lets go and at its end, its flow control is off, and the page and
 // the server's lines may write to it. The server lets go when it stops (Ctrl+Z) and whenever it
 // finds itself in the background, and holds the terminal again once it is the foreground job again;
-// in between it leaves the terminal alone: no mode change, no write. Safe to call from any thread.
+// in between it leaves the terminal alone: no mode change, no write, except that a stop key typed
+// while its job was the foreground job still takes the server's modes off the terminal. Safe to
+// call from any thread.
 
 // From now on the server holds the terminal on standard output whenever it is its foreground job,
 // and holds it now when it is. False when standard output is no terminal.
@@ -31,6 +33,12 @@ bool followForegroundMove();
 // The server lets go of the terminal; when it held it and is its foreground job, the terminal gets
 // its kept settings back at once.
 void letGoOfTerminal();
+
+// The server lets go of the terminal at a stop key typed while its job was the foreground job: the
+// terminal gets its kept settings back at once while it still holds settings the server gave it,
+// also when the shell has taken the terminal back meanwhile; settings that the shell gave it since
+// stay.
+void letGoOfTerminalAtTheStopKey();
 
 // Gives the terminal its kept settings at once, even when it takes no output; the server still
 // holds it. Takes no lock.

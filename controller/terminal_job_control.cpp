@@ -10,19 +10,28 @@
 
 namespace {
 
+enum class stopSender { theTerminalsStopKey, elsewhere };
+
 // The page leaves curses mode and the server lets go under the window's lock, so that no drawing
-// takes curses mode up again in between.
-void leaveTerminalBeforeTheStop() {
+// takes curses mode up again in between. The stop key was typed while the server's job had the
+// terminal, though the shell may have it back already: the page's modes and screen leave it
+// wherever the server stands now.
+void leaveTerminalBeforeTheStop(stopSender sender) {
   if (!terminalHoldStarted()) return;
+  const bool stopKey = sender == stopSender::theTerminalsStopKey;
   // A job in the background has nothing of the terminal to give back.
-  if (!terminalHeld()) {
+  if (!stopKey && !terminalHeld()) {
     letGoOfTerminal();
     return;
   }
   {
     const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-    suspendCursesMode();
-    letGoOfTerminal();
+    leaveCursesModeKeepingSettings();
+    if (stopKey) {
+      letGoOfTerminalAtTheStopKey();
+    } else {
+      letGoOfTerminal();
+    }
   }
   waitForLineUnderWay();
 }
@@ -31,8 +40,11 @@ void leaveTerminalBeforeTheStop() {
 
 void followJobEvent(platform::job_event event) {
   switch (event) {
+    case platform::job_event::stop_key:
+      leaveTerminalBeforeTheStop(stopSender::theTerminalsStopKey);
+      return;
     case platform::job_event::stopping:
-      leaveTerminalBeforeTheStop();
+      leaveTerminalBeforeTheStop(stopSender::elsewhere);
       return;
     case platform::job_event::continued:
       // Also when the server held the terminal: a stop it never heard of (SIGSTOP) let the shell

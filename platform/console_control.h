@@ -16,10 +16,14 @@ namespace platform {
 enum class console_event { ctrl_c, ctrl_break, close, shutdown };
 
 enum class job_event {
-  // The stop key was pressed, or SIGTSTP came from elsewhere: once the handler returns, the process
-  // stops as the stop key stops any program, unless a continue came meanwhile, and then the
-  // handler hears `continued`. In an orphaned process group, which nobody could continue, the
-  // process does not stop.
+  // The stop key was typed on the terminal while the process's group was its foreground job (the
+  // terminal sent SIGTSTP). A shell whose job holds other processes too sees the job stopped as
+  // soon as one of them stops, and takes the terminal back: by the time the handler runs, the
+  // process may be in the terminal's background already. Then as `stopping`.
+  stop_key,
+  // SIGTSTP came from elsewhere: once the handler returns, the process stops as the stop key stops
+  // any program, unless a continue came meanwhile, and then the handler hears `continued`. In an
+  // orphaned process group, which nobody could continue, the process does not stop.
   stopping,
   // The process runs again (it may not have stopped at all): in the foreground or the background.
   continued,

@@ -87,24 +87,30 @@ void stopAsTheStopKeyDoes() {
 
 static_assert(job_look_interval_ms < 1000, "the look interval is a fraction of a second");
 
-// The next job signal, or 0 when none came within the look interval.
-int nextJobSignal(const sigset_t& signals) {
+// The next job signal, or si_signo 0 when none came within the look interval.
+siginfo_t nextJobSignal(const sigset_t& signals) {
   const timespec interval{0, static_cast<long>(job_look_interval_ms) * 1000000L};
-  const int number = sigtimedwait(&signals, nullptr, &interval);
-  return number > 0 ? number : 0;
+  siginfo_t signal{};
+  if (sigtimedwait(&signals, &signal, &interval) <= 0) signal.si_signo = 0;
+  return signal;
+}
+
+// The terminal sends the stop key's signal from the kernel; kill() and its kin say who sent theirs.
+job_event stopEventOf(const siginfo_t& signal) {
+  return signal.si_code == SI_KERNEL ? job_event::stop_key : job_event::stopping;
 }
 
 void* deliverJobEvents(void* handler_address) {
   const auto handler = reinterpret_cast<job_handler>(handler_address);
   const sigset_t signals = jobSignals();
   for (;;) {
-    const int signal_number = nextJobSignal(signals);
-    if (signal_number == 0) {
+    const siginfo_t signal = nextJobSignal(signals);
+    if (signal.si_signo == 0) {
       handler(job_event::while_passed);
       continue;
     }
-    if (signal_number == SIGTSTP) {
-      handler(job_event::stopping);
+    if (signal.si_signo == SIGTSTP) {
+      handler(stopEventOf(signal));
       stopAsTheStopKeyDoes();
       // The continue that ended the stop is heard as a signal of its own.
       if (continuePending()) continue;

@@ -2,7 +2,8 @@
 // Stands in for the console queries the status page needs: whether a stream is a terminal, the
 // terminal's current size in character cells, which the user may change at any time, whether the
 // process is the terminal's foreground job, the switch that keeps the stop key (Ctrl+S) from
-// pausing the terminal's output, and the terminal's settings kept to be put back later.
+// pausing the terminal's output, the terminal's settings kept to be put back later, and whether
+// the settings the terminal holds are still those the program gave it.
 
 namespace platform {
 
@@ -36,9 +37,21 @@ bool kept_terminal_in_foreground();
 bool keep_terminal_settings();
 
 // Turns the kept terminal's start/stop flow control off in both directions, so that the stop and
-// start keys reach the program as keys and output never pauses for them. False when no terminal
-// is kept or it refuses the change.
+// start keys reach the program as keys and output never pauses for them; the settings it gives count
+// as the program's own (kept_terminal_holds_own_settings). Nothing when it is off already. False
+// when no terminal is kept or it refuses the change.
 bool disable_flow_control();
+
+// The kept terminal's settings as they are now count as the program's own besides those that
+// disable_flow_control gave last: settings the program gave it through a library (a screen's
+// modes), in place of any counted so before. False when no terminal is kept or its settings cannot
+// be read.
+bool count_terminal_settings_as_own();
+
+// True when the kept terminal holds, field by field, settings that count as the program's own: no
+// other program has given it settings of its own since. False when none count or they cannot be
+// read.
+bool kept_terminal_holds_own_settings();
 
 // Gives the kept terminal its kept settings at once, without waiting for its output to drain, so
 // that a terminal that takes no output gets them too. Nothing when none were kept. Takes no lock,

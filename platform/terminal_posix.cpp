@@ -5,8 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
+#include <mutex>
 
 namespace platform {
 
@@ -19,6 +22,27 @@ int keptTerminal = -1;
 // thread about to end the program never reads settings half-written.
 termios keptSettings[2]{};
 std::atomic<int> settingsInUse{noSettings};
+
+// What the program gave the terminal: the settings without flow control, and those counted as its
+// own besides (a screen's modes). Guarded by ownSettingsGuard.
+enum ownSettingsSlot { withoutFlowControl, countedAsOwn, ownSettingsSlots };
+std::mutex ownSettingsGuard;
+termios ownSettings[ownSettingsSlots]{};
+bool ownSettingsKept[ownSettingsSlots]{};
+
+void keepOwnSettings(ownSettingsSlot slot, const termios& settings) {
+  const std::lock_guard<std::mutex> guard(ownSettingsGuard);
+  ownSettings[slot] = settings;
+  ownSettingsKept[slot] = true;
+}
+
+// Field by field: the structure has padding, which the system need not fill alike.
+bool sameSettings(const termios& first, const termios& second) {
+  return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag && first.c_cflag == second.c_cflag &&
+         first.c_lflag == second.c_lflag && first.c_line == second.c_line &&
+         std::equal(std::begin(first.c_cc), std::end(first.c_cc), std::begin(second.c_cc)) &&
+         cfgetispeed(&first) == cfgetispeed(&second) && cfgetospeed(&first) == cfgetospeed(&second);
+}
 
 }  // namespace
 
@@ -42,6 +66,10 @@ bool keep_terminal(int fd) {
   if (keptTerminal >= 0) close(keptTerminal);
   keptTerminal = -1;
   settingsInUse = noSettings;
+  {
+    const std::lock_guard<std::mutex> guard(ownSettingsGuard);
+    std::fill(std::begin(ownSettingsKept), std::end(ownSettingsKept), false);
+  }
   if (!is_terminal(fd)) return false;
   keptTerminal = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   return keptTerminal >= 0;
@@ -58,10 +86,32 @@ bool keep_terminal_settings() {
 }
 
 bool disable_flow_control() {
+  constexpr tcflag_t flowControl = IXON | IXOFF;
   termios modes{};
   if (keptTerminal < 0 || tcgetattr(keptTerminal, &modes) != 0) return false;
-  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-  return tcsetattr(keptTerminal, TCSANOW, &modes) == 0;
+  if ((modes.c_iflag & flowControl) == 0) return true;
+  modes.c_iflag &= ~flowControl;
+  if (tcsetattr(keptTerminal, TCSANOW, &modes) != 0) return false;
+  // The system may not take every setting as given: what counts is what the terminal holds.
+  if (tcgetattr(keptTerminal, &modes) == 0) keepOwnSettings(withoutFlowControl, modes);
+  return true;
+}
+
+bool count_terminal_settings_as_own() {
+  termios settings{};
+  if (keptTerminal < 0 || tcgetattr(keptTerminal, &settings) != 0) return false;
+  keepOwnSettings(countedAsOwn, settings);
+  return true;
+}
+
+bool kept_terminal_holds_own_settings() {
+  termios current{};
+  if (keptTerminal < 0 || tcgetattr(keptTerminal, &current) != 0) return false;
+  const std::lock_guard<std::mutex> guard(ownSettingsGuard);
+  for (int slot = 0; slot < ownSettingsSlots; ++slot) {
+    if (ownSettingsKept[slot] && sameSettings(current, ownSettings[slot])) return true;
+  }
+  return false;
 }
 
 void restore_kept_terminal_settings() {

@@ -8,8 +8,10 @@
 
 namespace {
 
-// A shell with job control that no start-up file of the user's changes.
+// Shells with job control that no start-up file of the user's changes. bash gives the terminal
+// settings of its own when its job stops; dash gives it none.
 constexpr const char* interactiveShell = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
+constexpr const char* interactiveDash = "env PS1='$ ' ENV= dash -i";
 
 enum class jobStart { foreground, background };
 
@@ -54,10 +56,10 @@ class stepsMeanwhile {
 class serverAsAJob : public statusPageEndToEnd {
  protected:
   // Starts the shell in a terminal large enough for the page and waits for its prompt.
-  void startShell() {
+  void startShell(const char* shell = interactiveShell) {
     ASSERT_TRUE(serverTeardown::waitUntilPortIsFree()) << "another program listens on port 1230 already";
     sanitizerReports::redirectIntoWorkingDirectory();
-    terminal = std::make_unique<tmuxSession>(directory.string(), fullColumns, fullLines, interactiveShell);
+    terminal = std::make_unique<tmuxSession>(directory.string(), fullColumns, fullLines, shell);
     ASSERT_TRUE(terminal->isRunning());
     ASSERT_TRUE(terminal->waitForScreen([](const auto& screen) { return screenHas(screen, "$"); }, screenPatience));
   }
@@ -98,8 +100,7 @@ class serverAsAJob : public statusPageEndToEnd {
   // The shell runs `command`, which ends with the server's end, then records its exit code and
   // the terminal's settings and modes, and rests.
   static std::string recordingTheEnd(const std::string& command) {
-    return command + "; echo $? > server_exit_code; stty -g > settings_after_end; stty -a > terminal_modes; exec " +
-           shellAtRest + " 600";
+    return command + "; echo $? > server_exit_code; " + recordingTheSettings();
   }
 
   // The shell's wait for the server, a job of its own that no longer runs in its foreground.
@@ -145,9 +146,14 @@ class serverAsAJob : public statusPageEndToEnd {
     return terminal->waitForScreen(
         [&](const auto& screen) {
           return headerShows(screen, stepText) && lineStartsWith(screen, topRowLabelLine, "R 0") &&
-                 screenHas(screen, "preferred value:");
+                 screenHas(screen, "preferred value:") && !screenHas(screen, "Stopped");
         },
         screenPatience);
+  }
+
+  // The shell records the terminal's settings and modes, and rests.
+  static std::string recordingTheSettings() {
+    return std::string("stty -g > settings_after_end; stty -a > terminal_modes; exec ") + shellAtRest + " 600";
   }
 
   // The server ends within 10 s, and the shell has recorded its end through `recordingTheEnd`: the
@@ -346,5 +352,89 @@ TEST_F(serverAsAJob, CtrlBackslashOnThePageEndsItWithCode0AndTheTerminalAsItWas)
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
   EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
 }
+
+// An interactive shell as a row of a table: its name in the test's name, its command, and what the
+// user types to end a stopped job: dash's `kill` sends no continue, so its signal waits for one.
+struct interactiveShellCase {
+  const char* name;
+  const char* command;
+  const char* killOfTheStoppedJob;
+};
+
+inline void PrintTo(const interactiveShellCase& row, std::ostream* stream) { *stream << row.name; }
+
+// The server run by a script that does not exec it: the shell's job holds the script and the
+// server. The stop key stops the script at once, so the shell sees its job stopped and takes the
+// terminal back, bash with settings of its own, before the server has left the terminal.
+class serverRunByAScript : public serverAsAJob, public ::testing::WithParamInterface<interactiveShellCase> {
+ protected:
+  // Starts the script as the shell's job and waits for the page; the script records the server's
+  // exit code once it has ended, and lives through the signal of the shell's `kill` to do so.
+  void startTheScriptWithThePage() {
+    ASSERT_NO_FATAL_FAILURE(startShell(GetParam().command));
+    terminal->typeLine(std::string("stty -g > settings_before_start; sh -c 'trap true TERM; ") +
+                       "sh -c \"echo \\$\\$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
+                       "\"; echo $? > server_exit_code'");
+    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
+    ASSERT_TRUE(connectSimulator()) << "the server never listened";
+    limitWaitForReplies();
+    ASSERT_NO_FATAL_FAILURE(runSteps(2));
+    ASSERT_TRUE(waitForHeader("step: 1 complete"));
+    ASSERT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
+    pageSettings = terminal->settings();
+    ASSERT_FALSE(pageSettings.empty());
+  }
+
+  // Once stopped, the server has left the terminal: the alternate screen is off, flow control is on,
+  // and the terminal holds other settings than the page's.
+  void expectThePageOffTheTerminal() {
+    EXPECT_TRUE(eventually([this] { return terminal->paneValue("#{alternate_on}") == "0"; }, screenPatience));
+    EXPECT_TRUE(terminal->flowControlOn());
+    EXPECT_NE(terminal->settings(), pageSettings);
+  }
+
+  std::string pageSettings;
+};
+
+// Each time: the stop key while steps keep changing the page, and `fg`. Then once more the stop
+// key, and the shell's `kill` of the stopped job.
+TEST_P(serverRunByAScript, EachStopKeyTakesThePageOffFgDrawsItWholeAndTheShellsKillLeavesTheShellsScreen) {
+  ASSERT_NO_FATAL_FAILURE(startTheScriptWithThePage());
+  constexpr int stops = 10;
+  int stepsTaken = 2;
+  for (int stop = 1; stop <= stops; ++stop) {
+    {
+      stepsMeanwhile steps(simulator);
+      ASSERT_NO_FATAL_FAILURE(pressTheStopKey()) << "stop " << stop;
+      ASSERT_NO_FATAL_FAILURE(expectThePageOffTheTerminal()) << "stop " << stop;
+      terminal->typeLine("fg");
+      ASSERT_NO_FATAL_FAILURE(expectRunningAgain()) << "stop " << stop;
+      stepsTaken += steps.taken();
+      EXPECT_EQ(steps.lost(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    ++stepsTaken;
+    EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken - 1) + " complete")) << "stop " << stop;
+    EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience)) << "stop " << stop;
+  }
+  {
+    // The steps end with the server.
+    stepsMeanwhile steps(simulator);
+    ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+    ASSERT_NO_FATAL_FAILURE(expectThePageOffTheTerminal());
+    terminal->typeLine(GetParam().killOfTheStoppedJob);
+    EXPECT_TRUE(eventually([this] { return !contentOf(directory / "server_exit_code").empty(); }, stopPatience))
+        << "the script never recorded the server's end";
+  }
+  terminal->typeLine(recordingTheSettings());
+  expectTheEnd();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, serverRunByAScript,
+                         ::testing::Values(interactiveShellCase{"UnderBash", interactiveShell, "kill %1"},
+                                           interactiveShellCase{"UnderDash", interactiveDash,
+                                                                "kill %1; kill -CONT %1"}),
+                         [](const ::testing::TestParamInfo<interactiveShellCase>& row) { return row.param.name; });
 
 }  // namespace

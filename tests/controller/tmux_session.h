@@ -131,6 +131,13 @@ class tmuxSession {
     return read && (modes.c_iflag & IXON) != 0;
   }
 
+  // The pane's terminal's settings as `stty -g` prints them; "" when they cannot be read.
+  std::string settings() const {
+    std::string text = shellOutput("stty -g -F '" + paneValue("#{pane_tty}") + "'");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
   // A value of the pane in tmux's format language ("#{alternate_on}").
   std::string paneValue(const std::string& format) const {
     std::string value = output("display-message -p -t page " + quoted(format));
@@ -180,8 +187,12 @@ class tmuxSession {
   }
 
   std::string output(const std::string& arguments) const {
+    return shellOutput("tmux " + socketOption + " " + arguments);
+  }
+
+  static std::string shellOutput(const std::string& command) {
     std::string text;
-    FILE* pipe = popen(("tmux " + socketOption + " " + arguments + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) return text;
     std::array<char, 4096> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) text += buffer.data();
