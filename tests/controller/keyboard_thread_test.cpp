@@ -13,6 +13,7 @@
 #include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
 #include "controller/page_message.h"
+#include "controller/page_screen.h"
 #include "controller/page_screen_request.h"
 #include "controller/page_window.h"
 #include "controller/server_object.h"
@@ -98,6 +99,23 @@ TEST_F(keyboardThread, HasThePageDrawnWholeOnceACutOffTerminalTakesOutputAgain) 
   ASSERT_TRUE(drawnFirst) << "the page was never drawn";
   ASSERT_TRUE(stalled) << "the terminal could not be made to take no output";
   ASSERT_TRUE(cutOff);
+  EXPECT_TRUE(drawnAgain);
+}
+
+// The server holds the terminal again after it let go of it: what the terminal showed meanwhile
+// was another program's, and the page must be drawn whole at once, not only at the next step or key.
+TEST_F(keyboardThread, HasThePageDrawnWholeOnceItTakesTheTerminalAgain) {
+  bool drawnFirst = false;
+  bool drawnAgain = false;
+  {
+    keyboardThreadOnATerminal keyboard(server);
+    drawnFirst = keyboard.readsThePageMark();
+    keyboard.terminal.resumeReading();
+    askForTerminalRetake();
+    drawnAgain = keyboard.readsThePageMark();
+  }
+
+  ASSERT_TRUE(drawnFirst) << "the page was never drawn";
   EXPECT_TRUE(drawnAgain);
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,8 +29,9 @@ void writeCode(char code) { [[maybe_unused]] const ssize_t written = write(event
 
 void writeEvent(platform::console_event event) { writeCode(static_cast<char>('0' + static_cast<int>(event))); }
 
-// The stop key and the continue; the quiet intervals between them are left out.
+// The stop key, another stop and the continue; the quiet intervals between them are left out.
 void writeJobEvent(platform::job_event event) {
+  if (event == platform::job_event::stop_key) writeCode('k');
   if (event == platform::job_event::stopping) writeCode('s');
   if (event == platform::job_event::continued) writeCode('c');
 }
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 // orphaned, as a shell keeps its jobs: the stop key stops it.
 void ownProcessGroup() { setpgid(0, 0); }
 
-TEST(jobControl, TheStopKeyIsHeardThenTheProcessStopsAndAContinueIsHeard) {
+TEST(jobControl, AStopSentByAnotherProgramIsHeardThenTheProcessStopsAndAContinueIsHeard) {
   const consoleChild child(ignoreConsoleEvents, writeJobEvent, [] {
     ownProcessGroup();
     kill(getpid(), SIGTSTP);
@@ -158,6 +160,25 @@ TEST(jobControl, AContinueThatComesBeforeTheStopKeepsTheProcessRunning) {
   EXPECT_EQ(child.nextEvent(), "s");
   EXPECT_EQ(child.nextEvent(), "c");
   EXPECT_TRUE(child.running()) << "the child stopped after its continue";
+}
+
+// The child leads a session whose controlling terminal is a pseudo terminal, so that its group is
+// the terminal's foreground job, and says when it is; the test then types the stop key. The
+// child's group is orphaned: it does not stop, and hears the continue at once.
+TEST(jobControl, TheStopKeyTypedOnTheTerminalIsHeardAsTheStopKey) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+  const consoleChild child(ignoreConsoleEvents, writeJobEvent, [terminal] {
+    if (setsid() >= 0 && ioctl(terminal, TIOCSCTTY, 0) == 0) writeCode('f');
+  });
+  ASSERT_EQ(child.nextEvent(), "f") << "the child found no terminal's foreground";
+  const char stopKey = '\x1a';
+  ASSERT_EQ(write(controller, &stopKey, 1), 1);
+  EXPECT_EQ(child.nextEvent(), "k");
+  EXPECT_EQ(child.nextEvent(), "c");
+  close(terminal);
+  close(controller);
 }
 
 // A session of its own, whose only process group nobody outside could continue.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -76,6 +77,80 @@ TEST_F(terminalForeground, AJobInTheBackgroundIsNot) { EXPECT_EQ(foregroundAsJob
 TEST_F(terminalForeground, ATerminalThatIsNotTheControllingTerminalHasNoForegroundToLose) {
   EXPECT_TRUE(platform::in_foreground_of(terminal));
 }
+
+// Gives the terminal behind `fd` its settings with `change` made to them, as any program may.
+void changeSettings(int fd, void (*change)(termios& settings)) {
+  termios settings{};
+  tcgetattr(fd, &settings);
+  change(settings);
+  tcsetattr(fd, TCSANOW, &settings);
+}
+
+void echoOff(termios& settings) { settings.c_lflag &= ~static_cast<tcflag_t>(ECHO); }
+void canonicalModeOff(termios& settings) { settings.c_lflag &= ~static_cast<tcflag_t>(ICANON); }
+void flowControlOff(termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF); }
+void otherEraseKey(termios& settings) { settings.c_cc[VERASE] = 'h' & 0x1f; }
+
+// What the program does to the kept terminal, and whether the terminal then holds settings of its own.
+struct ownSettingsCase {
+  const char* name;
+  void (*steps)(int fd);
+  bool own;
+};
+
+void PrintTo(const ownSettingsCase& row, std::ostream* stream) { *stream << row.name; }
+
+class terminalOwnSettings : public ::testing::TestWithParam<ownSettingsCase> {};
+
+TEST_P(terminalOwnSettings, AreThoseTheProgramGaveAsLongAsNoOtherProgramGaveItsOwn) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+  ASSERT_TRUE(platform::keep_terminal(terminal));
+  GetParam().steps(terminal);
+  EXPECT_EQ(platform::kept_terminal_holds_own_settings(), GetParam().own);
+  close(terminal);
+  close(controller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, terminalOwnSettings,
+    ::testing::Values(
+        ownSettingsCase{"NoneGiven", [](int) {}, false},
+        ownSettingsCase{"WithoutFlowControl", [](int) { platform::disable_flow_control(); }, true},
+        ownSettingsCase{"CountedAsOwn",
+                        [](int fd) {
+                          changeSettings(fd, echoOff);
+                          platform::count_terminal_settings_as_own();
+                        },
+                        true},
+        ownSettingsCase{"WithoutFlowControlOnceTheCountedOnesAreGone",
+                        [](int fd) {
+                          platform::disable_flow_control();
+                          changeSettings(fd, echoOff);
+                          platform::count_terminal_settings_as_own();
+                          changeSettings(fd, [](termios& settings) { settings.c_lflag |= ECHO; });
+                        },
+                        true},
+        ownSettingsCase{"AnotherProgramsModes",
+                        [](int fd) {
+                          platform::disable_flow_control();
+                          changeSettings(fd, canonicalModeOff);
+                        },
+                        false},
+        ownSettingsCase{"AnotherProgramsKey",
+                        [](int fd) {
+                          platform::disable_flow_control();
+                          changeSettings(fd, otherEraseKey);
+                        },
+                        false},
+        ownSettingsCase{"FlowControlFoundOffIsNoChangeOfTheProgramsOwn",
+                        [](int fd) {
+                          changeSettings(fd, flowControlOff);
+                          platform::disable_flow_control();
+                        },
+                        false}),
+    [](const ::testing::TestParamInfo<ownSettingsCase>& row) { return std::string(row.param.name); });
 
 TEST(terminal, NothingKeptIsInNoForeground) {
   int ends[2];

@@ -1,0 +1,161 @@
+#pragma once
+// The server's terminal as a shell runs it: a pseudo terminal that is a child process's controlling
+// terminal and its standard input and output, with the child as its foreground job, and another job
+// of the same terminal, to which the child hands the foreground and from which it takes it back, as
+// the shell does when a job stops, continues or starts. The test's own process reads what the
+// terminal shows meanwhile, and its settings before and after the child.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+
+#include "controller/console_page.h"
+#include "controller/page_screen.h"
+#include "controller/page_window.h"
+#include "controller/page_window_lock.h"
+#include "eventually.h"
+#include "page_terminal.h"
+#include "platform/console_control.h"
+#include "tests/platform/terminal_job.h"
+
+namespace foregroundJob {
+
+// Large enough for the status page.
+constexpr int terminalLines = 60;
+constexpr int terminalColumns = 100;
+constexpr auto patience = std::chrono::seconds(10);
+
+// How a terminal leaves and takes up the alternate screen (xterm's, which pageTerminal names).
+constexpr const char* alternateScreenOff = "\x1b[?1049l";
+constexpr const char* alternateScreenOn = "\x1b[?1049h";
+
+// Written straight to the terminal by the child, so that the test finds what came after it.
+constexpr const char* marker = "<marker>";
+constexpr const char* endOfTheJob = "<end of the job>";
+
+inline void ignoreConsoleEvents(platform::console_event) {}
+inline void ignoreJobEvents(platform::job_event) {}
+
+// Field by field: the structure has padding, which the system need not fill alike.
+inline bool sameSettings(const termios& first, const termios& second) {
+  return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag && first.c_cflag == second.c_cflag &&
+         first.c_lflag == second.c_lflag && std::equal(std::begin(first.c_cc), std::end(first.c_cc), second.c_cc);
+}
+
+inline termios settingsNow() {
+  termios settings{};
+  tcgetattr(STDOUT_FILENO, &settings);
+  return settings;
+}
+
+// What a shell gives the terminal when it takes it back: line editing by the terminal, with echo
+// and flow control.
+inline termios shellSettings() {
+  termios settings = settingsNow();
+  settings.c_lflag |= ICANON | ECHO;
+  settings.c_iflag |= IXON | ICRNL;
+  settings.c_cc[VERASE] = 'h' & 0x1f;
+  return settings;
+}
+
+// Another job of the child's terminal: a process in a group of its own in the child's session,
+// doing nothing.
+class anotherJob {
+ public:
+  anotherJob() : process(fork()) {
+    if (process == 0) {
+      setpgid(0, 0);
+      for (;;) pause();
+    }
+    if (process > 0) setpgid(process, process);
+  }
+  anotherJob(const anotherJob&) = delete;
+  anotherJob& operator=(const anotherJob&) = delete;
+  ~anotherJob() {
+    if (process <= 0) return;
+    kill(process, SIGKILL);
+    waitpid(process, nullptr, 0);
+  }
+
+  // The other job is the terminal's foreground job now, as a shell that took the terminal back.
+  bool takesTheForeground() const { return process > 0 && tcsetpgrp(STDOUT_FILENO, process) == 0; }
+
+  // As takesTheForeground, and the shell gives the terminal settings of its own.
+  bool takesTheForegroundWithSettingsOfItsOwn() const {
+    const termios settings = shellSettings();
+    return takesTheForeground() && tcsetattr(STDOUT_FILENO, TCSANOW, &settings) == 0;
+  }
+
+  // The child's job is the foreground job again, as after the shell's `fg`.
+  static bool givesTheForegroundBack() { return tcsetpgrp(STDOUT_FILENO, getpgrp()) == 0; }
+
+ private:
+  pid_t process;
+};
+
+// The child's console as main sets it up: the signal handlers, which keep the terminal from
+// stopping the child while it is in the background, then the hold on the terminal and the line
+// router. False when the handlers could not be installed.
+inline bool setUpTheConsole() {
+  if (!platform::install_console_handler(ignoreConsoleEvents, ignoreJobEvents)) return false;
+  installStatusPage();
+  return true;
+}
+
+// The page's screen opens and shows a line: curses mode is on. False when it did not open.
+inline bool showThePage() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  if (initScreen() != screenOpened) return false;
+  writePageText(0, 0, "the page");
+  refreshPageWindow();
+  return true;
+}
+
+// Writes the marker straight to the terminal, whoever holds it.
+inline void writeMarker() {
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, marker, std::char_traits<char>::length(marker));
+}
+
+// What became of a child run as the terminal's foreground job: its body's outcome, what the terminal
+// showed after the child's last marker (all of it when there was none), and the terminal's settings
+// before and after.
+struct run {
+  int outcome = jobNotStarted;
+  std::string shownAfterTheMarker;
+  termios before{};
+  termios after{};
+};
+
+// Runs `body` in a child process as the foreground job of a pseudo terminal of its own.
+inline run runAsTheForegroundJob(const std::function<int()>& body) {
+  pageTerminal terminal(terminalLines, terminalColumns);
+  terminal.resumeReading();
+  run result;
+  result.before = settingsNow();
+  result.outcome = runAsJobOf(STDOUT_FILENO, jobPlace::foreground, body);
+  result.after = settingsNow();
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, endOfTheJob, std::char_traits<char>::length(endOfTheJob));
+  eventually([&terminal] { return terminal.outputSinceResumed().find(endOfTheJob) != std::string::npos; }, patience);
+  std::string shown = terminal.outputSinceResumed();
+  shown.erase(shown.rfind(endOfTheJob) == std::string::npos ? shown.size() : shown.rfind(endOfTheJob));
+  const std::size_t markerAt = shown.rfind(marker);
+  result.shownAfterTheMarker = markerAt == std::string::npos ? shown : shown.substr(markerAt);
+  return result;
+}
+
+// True when `shown` leaves the alternate screen and does not take it up again after.
+inline bool leavesTheAlternateScreen(const std::string& shown) {
+  const std::size_t off = shown.rfind(alternateScreenOff);
+  const std::size_t on = shown.rfind(alternateScreenOn);
+  return off != std::string::npos && (on == std::string::npos || on < off);
+}
+
+}  // namespace foregroundJob

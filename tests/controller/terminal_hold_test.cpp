@@ -1,0 +1,272 @@
+// The server's hold on its terminal as the shell moves its job between the terminal's foreground and
+// its background, in a child process that is the foreground job of a pseudo terminal of its own:
+// what the job events make of the page and the terminal's settings, what the server writes while
+// another job has the terminal, and how the page takes the terminal again.
+#include "controller/terminal_hold.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "controller/curses_screen.h"
+#include "controller/page_screen.h"
+#include "controller/page_window.h"
+#include "controller/page_window_lock.h"
+#include "controller/terminal_job_control.h"
+#include "foreground_job.h"
+#include "syslib/server_globals.h"
+
+namespace {
+
+using namespace foregroundJob;
+
+// What a child's body found wrong, as its outcome.
+enum bodyOutcome : int {
+  kept = 0,
+  notSetUp = 1,
+  noPage = 2,
+  noForegroundMove = 3,
+  settingsChanged = 4,
+  notInTheServerLog = 5,
+  notRetaken = 6,
+  notThePagesModes = 7,
+};
+
+// In the child: false, and its reason on standard error, when `kept` is false.
+bool check(bool holds, const char* otherwise) {
+  if (!holds) std::fprintf(stderr, "%s\n", otherwise);
+  return holds;
+}
+
+// The page is shown on the terminal of the child, which is its foreground job, and then the
+// shell takes the terminal back, with settings of its own or none, as it does when a script around
+// the server stopped first: no job event tells the server. Then the server hears `event`.
+struct stopCase {
+  const char* name;
+  platform::job_event event;
+  bool shellGivesSettings;
+  // The page left the terminal, and the terminal holds the shell's settings or, where the shell gave
+  // none, the server's found settings; otherwise the server left the terminal as it was.
+  bool pageTakenOff;
+};
+
+void PrintTo(const stopCase& row, std::ostream* stream) { *stream << row.name; }
+
+int stopAfterTheShellTookTheTerminal(const stopCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const anotherJob shell;
+  const bool moved = row.shellGivesSettings ? shell.takesTheForegroundWithSettingsOfItsOwn() : shell.takesTheForeground();
+  if (!moved) return noForegroundMove;
+  const termios beforeTheStop = settingsNow();
+  writeMarker();
+  followJobEvent(row.event);
+  const bool settingsStay = row.shellGivesSettings || !row.pageTakenOff;
+  if (settingsStay && !check(sameSettings(settingsNow(), beforeTheStop), "the stop changed the settings")) {
+    return settingsChanged;
+  }
+  return kept;
+}
+
+class stopKeySender : public ::testing::TestWithParam<stopCase> {};
+
+TEST_P(stopKeySender, DecidesWhetherThePageLeavesATerminalThatTheShellHasTakenBack) {
+  const stopCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return stopAfterTheShellTookTheTerminal(row); });
+  ASSERT_EQ(job.outcome, kept);
+  if (row.pageTakenOff) {
+    EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+    if (!row.shellGivesSettings) {
+      EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
+    }
+  } else {
+    EXPECT_EQ(job.shownAfterTheMarker, marker) << "the server wrote to a terminal it does not hold";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, stopKeySender,
+    ::testing::Values(stopCase{"TheTerminalsStopKeyWhereTheShellGaveNoSettings", platform::job_event::stop_key, false, true},
+                      stopCase{"TheTerminalsStopKeyWhereTheShellGaveItsOwn", platform::job_event::stop_key, true, true},
+                      stopCase{"AStopSentFromElsewhere", platform::job_event::stopping, false, false}),
+    [](const ::testing::TestParamInfo<stopCase>& row) { return std::string(row.param.name); });
+
+// The server log goes into a file in a directory of the child's own.
+class childsServerLog {
+ public:
+  childsServerLog() {
+    char pattern[] = "/tmp/melvaris-terminal-hold-XXXXXX";
+    directory = mkdtemp(pattern);
+    const std::lock_guard<std::mutex> logLines(serverLogGuard);
+    serverLog.open(directory + "/server.log");
+  }
+  childsServerLog(const childsServerLog&) = delete;
+  childsServerLog& operator=(const childsServerLog&) = delete;
+  ~childsServerLog() { std::filesystem::remove_all(directory); }
+
+  bool keeps(const std::string& line) const {
+    {
+      const std::lock_guard<std::mutex> logLines(serverLogGuard);
+      serverLog.flush();
+    }
+    std::ifstream file(directory + "/server.log");
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str().find(line) != std::string::npos;
+  }
+
+ private:
+  std::string directory;
+};
+
+constexpr const char* lineWhileInTheBackground = "written while another job has the terminal";
+
+void writeALine() { std::cout << lineWhileInTheBackground << std::endl; }
+
+// Writes its text when its thread's own objects are destroyed.
+class writtenAsItsThreadEnds {
+ public:
+  ~writtenAsItsThreadEnds() {
+    if (text != nullptr) std::cout << text << std::endl;
+  }
+  const char* text = nullptr;
+};
+
+// The thread's line is made after the writer, so it is destroyed before it: the writer's text is
+// passed on as it comes.
+void writeOnceTheThreadsLineIsGone() {
+  std::thread([] {
+    thread_local writtenAsItsThreadEnds writer;
+    std::cout << "the thread's own line" << std::endl;
+    writer.text = lineWhileInTheBackground;
+  }).join();
+}
+
+void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
+
+// What the server does from the moment another job has taken the terminal's foreground, before
+// any look at the foreground or job event told it so.
+struct backgroundCase {
+  const char* name;
+  bool withThePage;
+  void (*action)();
+  // Where the action writes a line, the server log keeps it.
+  bool logsTheLine;
+};
+
+void PrintTo(const backgroundCase& row, std::ostream* stream) { *stream << row.name; }
+
+int actWhileAnotherJobHasTheTerminal(const backgroundCase& row) {
+  const childsServerLog log;
+  if (!setUpTheConsole()) return notSetUp;
+  if (row.withThePage && !showThePage()) return noPage;
+  const anotherJob shell;
+  if (!shell.takesTheForegroundWithSettingsOfItsOwn()) return noForegroundMove;
+  const termios shellsSettings = settingsNow();
+  writeMarker();
+  row.action();
+  if (!check(sameSettings(settingsNow(), shellsSettings), "the server changed the other job's settings")) {
+    return settingsChanged;
+  }
+  if (row.logsTheLine && !check(log.keeps(lineWhileInTheBackground), "the line is not in the server log")) {
+    return notInTheServerLog;
+  }
+  return kept;
+}
+
+class whileAnotherJobHasTheTerminal : public ::testing::TestWithParam<backgroundCase> {};
+
+TEST_P(whileAnotherJobHasTheTerminal, TheServerWritesNothingThereAndLeavesItsSettings) {
+  const backgroundCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return actWhileAnotherJobHasTheTerminal(row); });
+  EXPECT_EQ(job.outcome, kept);
+  EXPECT_EQ(job.shownAfterTheMarker, marker) << "the server wrote to a terminal it does not hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, whileAnotherJobHasTheTerminal,
+    ::testing::Values(backgroundCase{"ALineGoesToTheServerLog", false, writeALine, true},
+                      backgroundCase{"TextOfAThreadWhoseLineIsGoneGoesToTheServerLog", false,
+                                     writeOnceTheThreadsLineIsGone, true},
+                      backgroundCase{"AStopFromElsewhere", true, stopFromElsewhere, false},
+                      backgroundCase{"TheEnd", true, giveTerminalBack, false}),
+    [](const ::testing::TestParamInfo<backgroundCase>& row) { return std::string(row.param.name); });
+
+// As the keyboard thread does at its next pass: the page takes the terminal up again when it was
+// asked to, and shows itself. False when it was not asked.
+bool pageRetakesTheTerminal() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  if (!followTerminalRetake()) return false;
+  writePageText(0, 0, "the page again");
+  refreshPageWindow();
+  return true;
+}
+
+// The server stopped from elsewhere while it held the terminal, so it left it; the shell's `fg`
+// gives it back, with a continue or, for a job it had let run in the background, with none. Then
+// the server ends.
+int endAfterFg(platform::job_event fg) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  followJobEvent(platform::job_event::stopping);
+  followJobEvent(fg);
+  if (!check(pageRetakesTheTerminal(), "fg did not have the page take the terminal")) return notRetaken;
+  writeMarker();
+  giveTerminalBack();
+  return kept;
+}
+
+class afterFg : public ::testing::TestWithParam<platform::job_event> {};
+
+TEST_P(afterFg, ThePageTakesTheTerminalAndTheEndLeavesCursesMode) {
+  const platform::job_event fg = GetParam();
+  const run job = runAsTheForegroundJob([fg] { return endAfterFg(fg); });
+  ASSERT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+  EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, afterFg,
+                         ::testing::Values(platform::job_event::continued, platform::job_event::while_passed),
+                         [](const ::testing::TestParamInfo<platform::job_event>& row) {
+                           return row.param == platform::job_event::continued ? "WithAContinue" : "WithoutASignal";
+                         });
+
+// The server is stopped by a signal it cannot hear (SIGSTOP), the shell takes the terminal and
+// gives it its own settings, and gives it back: with a continue (`fg`), or with none, after a continue
+// from elsewhere while the shell had the terminal.
+int retakeAfterAStopNeverHeardOf(bool continuedInTheBackground) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const termios pagesModes = settingsNow();
+  const anotherJob shell;
+  if (!shell.takesTheForegroundWithSettingsOfItsOwn()) return noForegroundMove;
+  if (continuedInTheBackground) followJobEvent(platform::job_event::continued);
+  if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
+  followJobEvent(continuedInTheBackground ? platform::job_event::while_passed : platform::job_event::continued);
+  if (!check(pageRetakesTheTerminal(), "the page did not take the terminal again")) return notRetaken;
+  if (!check(sameSettings(settingsNow(), pagesModes), "the terminal keeps the shell's settings")) {
+    return notThePagesModes;
+  }
+  return kept;
+}
+
+TEST(afterAStopNeverHeardOf, FgHasThePageTakeTheTerminalWithItsModes) {
+  EXPECT_EQ(runAsTheForegroundJob([] { return retakeAfterAStopNeverHeardOf(false); }).outcome, kept);
+}
+
+TEST(afterAStopNeverHeardOf, AContinueInTheBackgroundDropsTheHoldAndFgWithoutASignalIsNoticed) {
+  EXPECT_EQ(runAsTheForegroundJob([] { return retakeAfterAStopNeverHeardOf(true); }).outcome, kept);
+}
+
+}  // namespace
