@@ -87,32 +87,27 @@ bool mark_as_unfinished_save(temporary_file& temporary) {
 
 enum class made { named, unsupported, failed };
 
-// The file is named through /proc, and what stands there may not be the system's own (a file
-// system mounted over it): a name that stands for another file than the one written is taken back,
-// and the file is to be made under its name instead. A name whose file cannot be told is taken back
-// too, and the save fails.
+// Once the file is named, another process may rename a file of its own onto the name, and a /proc
+// may have named another file than this one: a name that stands for another file is not the save's
+// and stays as it is, and the file is to be made under a fresh name instead. A name whose file
+// cannot be told stays too, and the save fails; the clean-up of leftovers removes it later if it is
+// the save's own and marked.
 made named_as_written(const temporary_file& temporary) {
     const durable_file_calls& calls = durable_calls();
     struct stat opened {};
     struct stat named {};
     if (calls.file_status(temporary.file, &opened) != 0 ||
         calls.path_status(temporary.path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-        const int cause = errno;
-        calls.remove(temporary.path.c_str());
-        fail_with(cause);
-        return made::failed;
-    }
-    if (same_file(opened, named)) return made::named;
-    if (calls.remove(temporary.path.c_str()) != 0) {
         fail_with(errno);
         return made::failed;
     }
-    return made::unsupported;
+    return same_file(opened, named) ? made::named : made::unsupported;
 }
 
 // Names the unnamed `temporary.file` under a fresh temporary name of `path`; `unsupported` where
-// /proc cannot name it. When `locked`, the file is marked with each name before it takes it; an
-// unlocked file is never marked, so that no clean-up may take it.
+// /proc cannot name it or the name came to stand for another file. When `locked`, the file is
+// marked with each name before it takes it; an unlocked file is never marked, so that no clean-up
+// may take it.
 made name_marked(const std::string& path, bool locked, temporary_file& temporary) {
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         if (!draw_temporary_name(path, temporary.path)) return made::failed;

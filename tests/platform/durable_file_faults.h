@@ -97,6 +97,9 @@ class durableStepsRecorded {
   // Names the unnamed file in place of the calls before the recorder, when set.
   std::function<int(int file, const char* path)> naming;
 
+  // The calls in place before the recorder, to which a replacement may pass a call on.
+  const platform::durable_file_calls& callsBefore() const { return previous; }
+
  private:
   struct failure {
     int error;

@@ -475,10 +475,6 @@ const failingStepCase failingStepCases[] = {
      stepsThen(stepsUntilNameTried, {step::closeFile})},
     {"AFileThatMayNotBeNamedLeavesTheTargetAsItWas", step::name, EACCES, replace_outcome::unchanged,
      stepsThen(stepsUntilNameTried, {step::closeFile})},
-    {"ANamedFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilNameTried, {step::fileStatus, step::remove, step::closeFile})},
-    {"ANameThatCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilNamed, {step::remove, step::closeFile})},
     {"AFileThatCannotBeLockedIsNamedUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
      stepsThen(stepsThen(stepsBeforeCreating,
                          {step::createUnnamed, step::lock, step::name, step::fileStatus, step::nameStatus}),
@@ -549,6 +545,42 @@ TEST_P(durableFileFailingStep, GivesItsOutcomeWithItsCauseAndLeavesNoTemporaryFi
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingStep, testing::ValuesIn(failingStepCases),
+                         [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
+
+// A name whose file the save cannot tell is left as it is, though it is most likely the save's own:
+// the save fails with the cause. Its file is marked and unlocked once the save has ended, so the
+// next save removes it as a leftover.
+const failingStepCase untoldNameCases[] = {
+    {"ANameWhoseOpenFilesStatusCannotBeReadStays", step::fileStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNameTried, {step::fileStatus, step::closeFile})},
+    {"ANameWhoseStatusCannotBeReadStays", step::nameStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNamed, {step::closeFile})},
+};
+
+class durableFileUntoldName : public durableFile, public testing::WithParamInterface<failingStepCase> {};
+
+TEST_P(durableFileUntoldName, FailsTheSaveWithItsCauseAndTheNextSaveRemovesIt) {
+  const failingStepCase& row = GetParam();
+  durableStepsRecorded recorder;
+  recorder.fail(row.failingStep, row.error);
+  platform::set_last_error(0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(row.outcome));
+
+  EXPECT_EQ(platform::last_error(), row.error);
+  EXPECT_EQ(recorder.steps, row.steps);
+  EXPECT_EQ(contentOf(target), oldContent);
+  ASSERT_EQ(recorder.temporaries.size(), 1u);
+  const std::string givenName = recorder.temporaries.front();
+  EXPECT_EQ(markOf(givenName), std::filesystem::path(givenName).filename().string());
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+  EXPECT_EQ(contentOf(target), newContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, durableFileUntoldName, testing::ValuesIn(untoldNameCases),
                          [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
 
 // Names that are taken (leftovers, other savers' files, planted links), whether the file is named
@@ -998,47 +1030,51 @@ TEST_F(durableFile, NothingPlantedAtTheTemporaryNameIsFollowedSharedOrRemoved) {
   }
 }
 
-// A /proc that is not the system's own (a file system mounted over it) may give the name to another
-// file than the one written. That name is taken back, the other file keeps its content and its one
-// link, and the save makes its file under its name instead; a later save leaves no name either.
-TEST_F(durableFile, ANameGivenToAnotherFileIsTakenBackAndTheFileIsMadeUnderItsName) {
+// Once the name is given, it may stand for another file than the one written: another process may
+// have renamed its own file onto it, or a /proc may have named another file. That file is not the
+// save's: it keeps its name and its content, nothing of it is removed, and the save makes its own
+// file under a fresh name instead.
+TEST_F(durableFile, AFileThatStandsAtTheNameOnceItIsGivenIsLeftAsItIsAndTheSaveGoesOnUnderAFreshName) {
   const std::string other = directory + "/other";
   const std::string otherContent = "another file's content";
-  writeFile(other, otherContent);
-  durableStepsRecorded recorder;
-  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+  const struct {
+    const char* behaviour;
+    std::function<int(durableStepsRecorded&, int, const char*)> naming;
+  } cases[] = {
+      {"another process's file renamed onto the name just after it was given",
+       [&](durableStepsRecorded& recorder, int file, const char* path) {
+         const int named = recorder.callsBefore().name(file, path);
+         if (named == 0) {
+           EXPECT_EQ(::rename(other.c_str(), path), 0);
+         }
+         return named;
+       }},
+      {"another file that /proc named", [&](durableStepsRecorded&, int, const char* path) {
+         return ::link(other.c_str(), path);
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    writeFile(other, otherContent);
+    struct stat otherFile {};
+    ASSERT_EQ(::stat(other.c_str(), &otherFile), 0);
+    durableStepsRecorded recorder;
+    recorder.naming = [&](int file, const char* path) { return row.naming(recorder, file, path); };
 
-  for (const std::string& content : {newContent, std::string("a later save's content")}) {
-    SCOPED_TRACE(content);
-    recorder.steps.clear();
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
-    EXPECT_EQ(outcomeName(replaceTarget(content)), outcomeName(replace_outcome::replaced));
-
-    EXPECT_EQ(contentOf(target), content);
-    EXPECT_EQ(contentOf(other), otherContent);
-    struct stat status {};
-    ASSERT_EQ(::stat(other.c_str(), &status), 0);
-    EXPECT_EQ(status.st_nlink, 1u);
-    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", "other"}));
+    ASSERT_FALSE(recorder.temporaries.empty());
+    const std::string& givenName = recorder.temporaries.front();
+    struct stat named {};
+    ASSERT_EQ(::stat(givenName.c_str(), &named), 0) << "the other file's name is gone";
+    EXPECT_TRUE(named.st_dev == otherFile.st_dev && named.st_ino == otherFile.st_ino);
+    EXPECT_EQ(contentOf(givenName), otherContent);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::remove), 0);
     EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+    EXPECT_EQ(contentOf(target), newContent);
+    std::filesystem::remove(givenName);
+    std::filesystem::remove(other);
   }
-}
-
-// The name given to another file cannot be taken back: the save fails with the cause, and does
-// not go on as though the name were gone.
-TEST_F(durableFile, ANameGivenToAnotherFileThatCannotBeTakenBackFailsTheSave) {
-  const std::string other = directory + "/other";
-  writeFile(other, "another file's content");
-  durableStepsRecorded recorder;
-  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
-  recorder.fail(step::remove, EIO);
-  platform::set_last_error(0);
-
-  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::unchanged));
-
-  EXPECT_EQ(platform::last_error(), EIO);
-  EXPECT_EQ(contentOf(target), oldContent);
-  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 0);
 }
 
 // A second save that runs whole while the first one writes: each writes only its own file, and
