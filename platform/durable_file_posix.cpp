@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/durable_file_calls.h"
@@ -124,10 +126,20 @@ made name_marked(const std::string& path, bool locked, temporary_file& temporary
     return made::failed;
 }
 
+// Whether the file is named through the system's own /proc. Anything else mounted there (or nothing)
+// may hold at a descriptor's entry a file, or a link to a directory or to any file, so that a name
+// given through it fails or stands for another file.
+bool names_through_proc() {
+    struct statfs naming {};
+    return durable_calls().naming_file_system(&naming) == 0 && naming.f_type == PROC_SUPER_MAGIC;
+}
+
 // Creates the temporary file in `path`'s directory with `mode` and without a name, takes its lock
 // and marks it, unless the system refuses either, and only then names it: no clean-up ever meets it
-// under its name unmarked or unlocked.
+// under its name unmarked or unlocked. `unsupported` where no file can be made without a name or
+// /proc is not the system's own.
 made create_unnamed_beside(const std::string& path, unsigned mode, temporary_file& temporary) {
+    if (!names_through_proc()) return made::unsupported;
     temporary.file = durable_calls().open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (temporary.file < 0) {
         // No file without a name on this file system, or on this system at all.

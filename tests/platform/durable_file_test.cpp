@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/statfs.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,6 +30,7 @@
 #include "platform/last_error.h"
 #include "tests/platform/child_process.h"
 #include "tests/platform/durable_file_faults.h"
+#include "tests/platform/mount_namespace.h"
 
 namespace {
 
@@ -92,7 +96,8 @@ std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::ve
   return steps;
 }
 
-const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus};
+const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus,
+                                                      step::namingFileSystem};
 
 const std::vector<std::string> stepsUntilNameTried =
     stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::name});
@@ -1074,6 +1079,125 @@ TEST_F(durableFile, AFileThatStandsAtTheNameOnceItIsGivenIsLeftAsItIsAndTheSaveG
     EXPECT_EQ(contentOf(target), newContent);
     std::filesystem::remove(givenName);
     std::filesystem::remove(other);
+  }
+}
+
+// A /proc that is no proc file system may hold anything at a descriptor's entry, and no name given
+// through it is to be trusted: the save does not make its file without a name, and makes it under
+// its name at once.
+TEST_F(durableFile, WhereProcIsNoProcFileSystemTheFileIsMadeUnderItsNameAtOnce) {
+  const auto fileSystemOfType = [](long type) {
+    return [type](struct statfs* status) {
+      *status = {};
+      status->f_type = type;
+      return 0;
+    };
+  };
+  const struct {
+    const char* behaviour;
+    std::function<int(struct statfs*)> namingFileSystem;
+  } cases[] = {
+      {"/proc is not mounted",
+       [](struct statfs*) {
+         errno = ENOENT;
+         return -1;
+       }},
+      {"a tmpfs is mounted in its place", fileSystemOfType(TMPFS_MAGIC)},
+      {"it is a directory of the disk's file system", fileSystemOfType(EXT4_SUPER_MAGIC)},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    durableStepsRecorded recorder;
+    recorder.namingFileSystemStatus = row.namingFileSystem;
+
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::createUnnamed), 0);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::name), 0);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+    EXPECT_EQ(contentOf(target), newContent);
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+    writeFile(target, oldContent);
+  }
+}
+
+// What the name `path` stands for: its type and link count, and its content, its entries or, for a
+// link, what its target stands for.
+std::string whatStandsAt(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return "nothing";
+  if (S_ISLNK(status.st_mode)) {
+    const std::string linked = std::filesystem::read_symlink(path).string();
+    return "a link to " + linked + ", " + whatStandsAt(linked);
+  }
+  const std::string links = " with " + std::to_string(status.st_nlink) + " links";
+  if (S_ISREG(status.st_mode)) return "a file" + links + " holding " + contentOf(path);
+  if (!S_ISDIR(status.st_mode)) return "something else";
+  const auto entries = std::distance(std::filesystem::directory_iterator(path), std::filesystem::directory_iterator());
+  return "a directory" + links + " and " + std::to_string(entries) + " entries";
+}
+
+// A real mount of another file system over /proc, seen by a child process alone, whose entries of
+// open files are what no proc file system holds. Naming a file through such an entry links what it
+// holds or fails; the save makes its file under its name instead, and every entry and what it leads
+// to stays as it was.
+TEST_F(durableFile, ASaveUnderAProcOfAnotherFileSystemSucceedsAndLeavesWhatItHoldsAsItWas) {
+  if (!mountNamespace::possible()) GTEST_SKIP() << "only root may mount a file system over /proc";
+  const std::string openFiles = "/proc/self/fd";
+  const std::string aDirectory = directory + "/a-directory";
+  // On the tmpfs over /proc: another file system than the target's.
+  const std::string fileElsewhere = "/proc/a-file";
+  std::filesystem::create_directory(aDirectory);
+  const std::string noProcOfItsOwn = "no /proc of its own";
+  const struct {
+    const char* behaviour;
+    std::function<void(const std::string& entry)> make;
+  } cases[] = {
+      {"regular files", [](const std::string& entry) { writeFile(entry, "the entry " + entry); }},
+      {"links to a directory",
+       [&](const std::string& entry) { std::filesystem::create_directory_symlink(aDirectory, entry); }},
+      {"links to a file on another file system",
+       [&](const std::string& entry) { std::filesystem::create_symlink(fileElsewhere, entry); }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    writeFile(target, oldContent);
+
+    const std::string report = textFromChild([&] {
+      if (!mountNamespace::enterOwn() || ::mount("tmpfs", "/proc", "tmpfs", 0, "mode=0755") != 0) {
+        return noProcOfItsOwn;
+      }
+      std::filesystem::create_directories(openFiles);
+      writeFile(fileElsewhere, "a file on another file system");
+      // An entry for every descriptor the save may open, a few beyond the lowest free one.
+      const int lowestFree = ::dup(0);
+      ::close(lowestFree);
+      std::vector<std::string> entries;
+      for (int descriptor = 0; descriptor <= lowestFree + 8; ++descriptor) {
+        entries.push_back(openFiles + "/" + std::to_string(descriptor));
+        row.make(entries.back());
+      }
+      const auto whatTheEntriesStandFor = [&] {
+        std::string what;
+        for (const std::string& entry : entries) what += entry + ": " + whatStandsAt(entry) + "\n";
+        return what;
+      };
+      const std::string before = whatTheEntriesStandFor();
+
+      const replace_outcome outcome = replaceTarget(newContent);
+
+      std::string found = outcomeName(outcome);
+      if (outcome != replace_outcome::replaced) found += ": " + platform::error_text(platform::last_error());
+      if (contentOf(target) != newContent) found += ", the target without the new content";
+      const std::string after = whatTheEntriesStandFor();
+      if (after != before) found += ", entries changed from\n" + before + "to\n" + after;
+      return found;
+    });
+
+    if (report == noProcOfItsOwn) GTEST_SKIP() << "this system makes no mount namespace for a test";
+    EXPECT_EQ(report, outcomeName(replace_outcome::replaced));
+    EXPECT_EQ(contentOf(target), newContent);
+    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"a-directory", "network.dat"}));
   }
 }
 
