@@ -102,6 +102,8 @@ class durableStepsRecorded {
   // Gives the status of the file system that names the unnamed file in place of the calls before
   // the recorder, when set.
   std::function<int(struct statfs* status)> namingFileSystemStatus;
+  // Changes the status of a name that a step read, with the step's name, when set.
+  std::function<void(const std::string& name, struct stat& status)> nameStatusRead;
 
   // The calls in place before the recorder, to which a replacement may pass a call on.
   const platform::durable_file_calls& callsBefore() const { return previous; }
@@ -216,10 +218,11 @@ class durableStepsRecorded {
   }
   static int pathStatus(const char* path, struct stat* status, int flags) {
     const bool ownName = (flags & AT_SYMLINK_NOFOLLOW) != 0;
-    if (failsNow(!ownName ? step::targetStatus : isLeftoverName(path) ? step::leftoverNameStatus : step::nameStatus)) {
-      return -1;
-    }
-    return calls().path_status(path, status, flags);
+    const char* name = !ownName ? step::targetStatus : isLeftoverName(path) ? step::leftoverNameStatus : step::nameStatus;
+    if (failsNow(name)) return -1;
+    const int read = calls().path_status(path, status, flags);
+    if (read == 0 && active()->nameStatusRead) active()->nameStatusRead(name, *status);
+    return read;
   }
   static int duplicate(int file) {
     if (failsNow(step::duplicate)) return -1;

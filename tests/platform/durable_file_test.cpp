@@ -1082,6 +1082,28 @@ TEST_F(durableFile, AFileThatStandsAtTheNameOnceItIsGivenIsLeftAsItIsAndTheSaveG
   }
 }
 
+// A name whose status shows the save's file's inode, but on another device, stands for another file:
+// the save takes a fresh name, whether it named its unnamed file or made its file under its name.
+TEST_F(durableFile, ANameShowingTheFilesInodeOnAnotherDeviceIsTakenForAnotherFile) {
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles ? "named after it was made" : "made under its name");
+    durableStepsRecorded recorder;
+    if (!unnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+    bool shownElsewhere = false;
+    recorder.nameStatusRead = [&](const std::string& name, struct stat& status) {
+      if (name != step::nameStatus || shownElsewhere) return;
+      shownElsewhere = true;
+      ++status.st_dev;
+    };
+
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+    EXPECT_TRUE(shownElsewhere);
+    EXPECT_EQ(recorder.temporaries.size(), 2u) << "the name on another device was taken for the save's own file";
+    EXPECT_EQ(contentOf(target), newContent);
+  }
+}
+
 // A /proc that is no proc file system may hold anything at a descriptor's entry, and no name given
 // through it is to be trusted: the save does not make its file without a name, and makes it under
 // its name at once.
