@@ -13,20 +13,23 @@
 // A save holds a lock on its temporary file until the file is renamed or removed, and marks it with
 // an extended attribute that holds the file's own name; the system drops the lock when the saving
 // process ends, however it ends. The file is made without a name, locked and marked, and only then
-// named, so that it carries its mark from the moment it has a name; a name that then stands for
-// another file than the one written (a /proc that is not the system's own) is removed, and the file
-// is made under its name instead, as below. A file is taken for the leftover of an ended save only
-// when it is a regular file under a temporary name of `path`, carries that mark naming it, and is
-// not locked: a file that no save made is never removed. Where the file system makes no file
-// without a name (or /proc, through which it is named, is missing), the file is made under its name
-// and locked and marked after, and a save that ends in between leaves an unmarked file. Where the
-// file system keeps no extended attributes, or the lock cannot be taken at all, the save goes on
-// unmarked, and its file stays should it end before its rename. The directory is read for leftovers
-// at the first replace of `path` in a process and after a replace of it that failed, not at every
-// replace, so that a replace costs the same however many files share the directory.
+// named, so that it carries its mark from the moment it has a name. A name that then stands for
+// another file than the one written (another process's file renamed onto it, or another file that
+// /proc named) is not the save's: it is left as it is, and the file is made under a fresh name
+// instead, as below; a name whose file cannot be told is left too, and the save fails. A file is
+// taken for the leftover of an ended save only when it is a regular file under a temporary name of
+// `path`, carries that mark naming it, and is not locked: a file that no save made is never
+// removed. Where the file system makes no file without a name, or /proc, through which it is named,
+// is not the proc file system (not mounted, or another file system in its place), the file is made
+// under its name and locked and marked after, and a save that ends in between leaves an unmarked
+// file. Where the file system keeps no extended attributes, or the lock cannot be taken at all, the
+// save goes on unmarked, and its file stays should it end before its rename. The directory is read
+// for leftovers at the first replace of `path` in a process and after a replace of it that failed,
+// not at every replace, so that a replace costs the same however many files share the directory.
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <cstddef>
 #include <string>
@@ -62,6 +65,8 @@ struct durable_file_calls {
     int (*open)(const char* path, int flags, unsigned mode);
     // Gives the open file that has no name the name `path`, where nothing, not even a link, has it.
     int (*name)(int file, const char* path);
+    // The status of the file system through which `name` names an open file.
+    int (*naming_file_system)(struct statfs* status);
     // Takes a file's lock without waiting.
     int (*lock)(int file);
     // Gives the open file the group `group`; its owner stays.

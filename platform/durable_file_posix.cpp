@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/durable_file_calls.h"
@@ -87,32 +89,27 @@ bool mark_as_unfinished_save(temporary_file& temporary) {
 
 enum class made { named, unsupported, failed };
 
-// The file is named through /proc, and what stands there may not be the system's own (a file
-// system mounted over it): a name that stands for another file than the one written is taken back,
-// and the file is to be made under its name instead. A name whose file cannot be told is taken back
-// too, and the save fails.
+// Once the file is named, another process may rename a file of its own onto the name, and a /proc
+// may have named another file than this one: a name that stands for another file is not the save's
+// and stays as it is, and the file is to be made under a fresh name instead. A name whose file
+// cannot be told stays too, and the save fails; the clean-up of leftovers removes it later if it is
+// the save's own and marked.
 made named_as_written(const temporary_file& temporary) {
     const durable_file_calls& calls = durable_calls();
     struct stat opened {};
     struct stat named {};
     if (calls.file_status(temporary.file, &opened) != 0 ||
         calls.path_status(temporary.path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-        const int cause = errno;
-        calls.remove(temporary.path.c_str());
-        fail_with(cause);
-        return made::failed;
-    }
-    if (same_file(opened, named)) return made::named;
-    if (calls.remove(temporary.path.c_str()) != 0) {
         fail_with(errno);
         return made::failed;
     }
-    return made::unsupported;
+    return same_file(opened, named) ? made::named : made::unsupported;
 }
 
 // Names the unnamed `temporary.file` under a fresh temporary name of `path`; `unsupported` where
-// /proc cannot name it. When `locked`, the file is marked with each name before it takes it; an
-// unlocked file is never marked, so that no clean-up may take it.
+// /proc cannot name it or the name came to stand for another file. When `locked`, the file is
+// marked with each name before it takes it; an unlocked file is never marked, so that no clean-up
+// may take it.
 made name_marked(const std::string& path, bool locked, temporary_file& temporary) {
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         if (!draw_temporary_name(path, temporary.path)) return made::failed;
@@ -129,10 +126,20 @@ made name_marked(const std::string& path, bool locked, temporary_file& temporary
     return made::failed;
 }
 
+// Whether the file is named through the system's own /proc. Anything else mounted there (or nothing)
+// may hold at a descriptor's entry a file, or a link to a directory or to any file, so that a name
+// given through it fails or stands for another file.
+bool names_through_proc() {
+    struct statfs naming {};
+    return durable_calls().naming_file_system(&naming) == 0 && naming.f_type == PROC_SUPER_MAGIC;
+}
+
 // Creates the temporary file in `path`'s directory with `mode` and without a name, takes its lock
 // and marks it, unless the system refuses either, and only then names it: no clean-up ever meets it
-// under its name unmarked or unlocked.
+// under its name unmarked or unlocked. `unsupported` where no file can be made without a name or
+// /proc is not the system's own.
 made create_unnamed_beside(const std::string& path, unsigned mode, temporary_file& temporary) {
+    if (!names_through_proc()) return made::unsupported;
     temporary.file = durable_calls().open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (temporary.file < 0) {
         // No file without a name on this file system, or on this system at all.

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +38,8 @@ constexpr const char* leftoverNameStatus = "leftover name status";
 constexpr const char* removeLeftover = "remove leftover";
 constexpr const char* closeLeftover = "close leftover";
 constexpr const char* targetStatus = "target status";
+// The status of the file system at /proc, through which the unnamed file is named.
+constexpr const char* namingFileSystem = "naming file system";
 // The save's file made without a name, and its naming.
 constexpr const char* createUnnamed = "create unnamed";
 constexpr const char* name = "name";
@@ -63,10 +66,10 @@ constexpr const char* closeDirectory = "close directory";
 class durableStepsRecorded {
  public:
   durableStepsRecorded()
-      : previous(platform::replace_durable_file_calls({open, name, lock, changeGroup, setMode, write, flush, close,
-                                                       rename, remove, fileStatus, pathStatus, duplicate, setAttribute,
-                                                       getAttribute, removeAttribute, openListing, nextEntry,
-                                                       closeListing})) {
+      : previous(platform::replace_durable_file_calls({open, name, namingFileSystem, lock, changeGroup, setMode, write,
+                                                       flush, close, rename, remove, fileStatus, pathStatus, duplicate,
+                                                       setAttribute, getAttribute, removeAttribute, openListing,
+                                                       nextEntry, closeListing})) {
     active() = this;
   }
   ~durableStepsRecorded() {
@@ -96,6 +99,14 @@ class durableStepsRecorded {
   std::function<void(const std::string&)> beforeStep;
   // Names the unnamed file in place of the calls before the recorder, when set.
   std::function<int(int file, const char* path)> naming;
+  // Gives the status of the file system that names the unnamed file in place of the calls before
+  // the recorder, when set.
+  std::function<int(struct statfs* status)> namingFileSystemStatus;
+  // Changes the status of a name that a step read, with the step's name, when set.
+  std::function<void(const std::string& name, struct stat& status)> nameStatusRead;
+
+  // The calls in place before the recorder, to which a replacement may pass a call on.
+  const platform::durable_file_calls& callsBefore() const { return previous; }
 
  private:
   struct failure {
@@ -156,6 +167,11 @@ class durableStepsRecorded {
     if (failsNow(step::name)) return -1;
     return self.naming ? self.naming(file, path) : self.previous.name(file, path);
   }
+  static int namingFileSystem(struct statfs* status) {
+    durableStepsRecorded& self = *active();
+    if (failsNow(step::namingFileSystem)) return -1;
+    return self.namingFileSystemStatus ? self.namingFileSystemStatus(status) : self.previous.naming_file_system(status);
+  }
   static int lock(int file) {
     if (failsNow(isLeftover(file) ? step::lockLeftover : step::lock)) return -1;
     return calls().lock(file);
@@ -202,10 +218,11 @@ class durableStepsRecorded {
   }
   static int pathStatus(const char* path, struct stat* status, int flags) {
     const bool ownName = (flags & AT_SYMLINK_NOFOLLOW) != 0;
-    if (failsNow(!ownName ? step::targetStatus : isLeftoverName(path) ? step::leftoverNameStatus : step::nameStatus)) {
-      return -1;
-    }
-    return calls().path_status(path, status, flags);
+    const char* name = !ownName ? step::targetStatus : isLeftoverName(path) ? step::leftoverNameStatus : step::nameStatus;
+    if (failsNow(name)) return -1;
+    const int read = calls().path_status(path, status, flags);
+    if (read == 0 && active()->nameStatusRead) active()->nameStatusRead(name, *status);
+    return read;
   }
   static int duplicate(int file) {
     if (failsNow(step::duplicate)) return -1;

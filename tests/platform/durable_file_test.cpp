@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/statfs.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,6 +30,7 @@
 #include "platform/last_error.h"
 #include "tests/platform/child_process.h"
 #include "tests/platform/durable_file_faults.h"
+#include "tests/platform/mount_namespace.h"
 
 namespace {
 
@@ -92,7 +96,8 @@ std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::ve
   return steps;
 }
 
-const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus};
+const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus,
+                                                      step::namingFileSystem};
 
 const std::vector<std::string> stepsUntilNameTried =
     stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::name});
@@ -475,10 +480,6 @@ const failingStepCase failingStepCases[] = {
      stepsThen(stepsUntilNameTried, {step::closeFile})},
     {"AFileThatMayNotBeNamedLeavesTheTargetAsItWas", step::name, EACCES, replace_outcome::unchanged,
      stepsThen(stepsUntilNameTried, {step::closeFile})},
-    {"ANamedFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilNameTried, {step::fileStatus, step::remove, step::closeFile})},
-    {"ANameThatCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilNamed, {step::remove, step::closeFile})},
     {"AFileThatCannotBeLockedIsNamedUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
      stepsThen(stepsThen(stepsBeforeCreating,
                          {step::createUnnamed, step::lock, step::name, step::fileStatus, step::nameStatus}),
@@ -549,6 +550,42 @@ TEST_P(durableFileFailingStep, GivesItsOutcomeWithItsCauseAndLeavesNoTemporaryFi
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingStep, testing::ValuesIn(failingStepCases),
+                         [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
+
+// A name whose file the save cannot tell is left as it is, though it is most likely the save's own:
+// the save fails with the cause. Its file is marked and unlocked once the save has ended, so the
+// next save removes it as a leftover.
+const failingStepCase untoldNameCases[] = {
+    {"ANameWhoseOpenFilesStatusCannotBeReadStays", step::fileStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNameTried, {step::fileStatus, step::closeFile})},
+    {"ANameWhoseStatusCannotBeReadStays", step::nameStatus, EIO, replace_outcome::unchanged,
+     stepsThen(stepsUntilNamed, {step::closeFile})},
+};
+
+class durableFileUntoldName : public durableFile, public testing::WithParamInterface<failingStepCase> {};
+
+TEST_P(durableFileUntoldName, FailsTheSaveWithItsCauseAndTheNextSaveRemovesIt) {
+  const failingStepCase& row = GetParam();
+  durableStepsRecorded recorder;
+  recorder.fail(row.failingStep, row.error);
+  platform::set_last_error(0);
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(row.outcome));
+
+  EXPECT_EQ(platform::last_error(), row.error);
+  EXPECT_EQ(recorder.steps, row.steps);
+  EXPECT_EQ(contentOf(target), oldContent);
+  ASSERT_EQ(recorder.temporaries.size(), 1u);
+  const std::string givenName = recorder.temporaries.front();
+  EXPECT_EQ(markOf(givenName), std::filesystem::path(givenName).filename().string());
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+  EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+  EXPECT_EQ(contentOf(target), newContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, durableFileUntoldName, testing::ValuesIn(untoldNameCases),
                          [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
 
 // Names that are taken (leftovers, other savers' files, planted links), whether the file is named
@@ -998,47 +1035,192 @@ TEST_F(durableFile, NothingPlantedAtTheTemporaryNameIsFollowedSharedOrRemoved) {
   }
 }
 
-// A /proc that is not the system's own (a file system mounted over it) may give the name to another
-// file than the one written. That name is taken back, the other file keeps its content and its one
-// link, and the save makes its file under its name instead; a later save leaves no name either.
-TEST_F(durableFile, ANameGivenToAnotherFileIsTakenBackAndTheFileIsMadeUnderItsName) {
+// Once the name is given, it may stand for another file than the one written: another process may
+// have renamed its own file onto it, or a /proc may have named another file. That file is not the
+// save's: it keeps its name and its content, nothing of it is removed, and the save makes its own
+// file under a fresh name instead.
+TEST_F(durableFile, AFileThatStandsAtTheNameOnceItIsGivenIsLeftAsItIsAndTheSaveGoesOnUnderAFreshName) {
   const std::string other = directory + "/other";
   const std::string otherContent = "another file's content";
-  writeFile(other, otherContent);
-  durableStepsRecorded recorder;
-  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+  const struct {
+    const char* behaviour;
+    std::function<int(durableStepsRecorded&, int, const char*)> naming;
+  } cases[] = {
+      {"another process's file renamed onto the name just after it was given",
+       [&](durableStepsRecorded& recorder, int file, const char* path) {
+         const int named = recorder.callsBefore().name(file, path);
+         if (named == 0) {
+           EXPECT_EQ(::rename(other.c_str(), path), 0);
+         }
+         return named;
+       }},
+      {"another file that /proc named", [&](durableStepsRecorded&, int, const char* path) {
+         return ::link(other.c_str(), path);
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    writeFile(other, otherContent);
+    struct stat otherFile {};
+    ASSERT_EQ(::stat(other.c_str(), &otherFile), 0);
+    durableStepsRecorded recorder;
+    recorder.naming = [&](int file, const char* path) { return row.naming(recorder, file, path); };
 
-  for (const std::string& content : {newContent, std::string("a later save's content")}) {
-    SCOPED_TRACE(content);
-    recorder.steps.clear();
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
-    EXPECT_EQ(outcomeName(replaceTarget(content)), outcomeName(replace_outcome::replaced));
-
-    EXPECT_EQ(contentOf(target), content);
-    EXPECT_EQ(contentOf(other), otherContent);
-    struct stat status {};
-    ASSERT_EQ(::stat(other.c_str(), &status), 0);
-    EXPECT_EQ(status.st_nlink, 1u);
-    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", "other"}));
+    ASSERT_FALSE(recorder.temporaries.empty());
+    const std::string& givenName = recorder.temporaries.front();
+    struct stat named {};
+    ASSERT_EQ(::stat(givenName.c_str(), &named), 0) << "the other file's name is gone";
+    EXPECT_TRUE(named.st_dev == otherFile.st_dev && named.st_ino == otherFile.st_ino);
+    EXPECT_EQ(contentOf(givenName), otherContent);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::remove), 0);
     EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+    EXPECT_EQ(contentOf(target), newContent);
+    std::filesystem::remove(givenName);
+    std::filesystem::remove(other);
   }
 }
 
-// The name given to another file cannot be taken back: the save fails with the cause, and does
-// not go on as though the name were gone.
-TEST_F(durableFile, ANameGivenToAnotherFileThatCannotBeTakenBackFailsTheSave) {
-  const std::string other = directory + "/other";
-  writeFile(other, "another file's content");
-  durableStepsRecorded recorder;
-  recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
-  recorder.fail(step::remove, EIO);
-  platform::set_last_error(0);
+// A name whose status shows the save's file's inode, but on another device, stands for another file:
+// the save takes a fresh name, whether it named its unnamed file or made its file under its name.
+TEST_F(durableFile, ANameShowingTheFilesInodeOnAnotherDeviceIsTakenForAnotherFile) {
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles ? "named after it was made" : "made under its name");
+    durableStepsRecorded recorder;
+    if (!unnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+    bool shownElsewhere = false;
+    recorder.nameStatusRead = [&](const std::string& name, struct stat& status) {
+      if (name != step::nameStatus || shownElsewhere) return;
+      shownElsewhere = true;
+      ++status.st_dev;
+    };
 
-  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::unchanged));
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
 
-  EXPECT_EQ(platform::last_error(), EIO);
-  EXPECT_EQ(contentOf(target), oldContent);
-  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 0);
+    EXPECT_TRUE(shownElsewhere);
+    EXPECT_EQ(recorder.temporaries.size(), 2u) << "the name on another device was taken for the save's own file";
+    EXPECT_EQ(contentOf(target), newContent);
+  }
+}
+
+// A /proc that is no proc file system may hold anything at a descriptor's entry, and no name given
+// through it is to be trusted: the save does not make its file without a name, and makes it under
+// its name at once.
+TEST_F(durableFile, WhereProcIsNoProcFileSystemTheFileIsMadeUnderItsNameAtOnce) {
+  const auto fileSystemOfType = [](long type) {
+    return [type](struct statfs* status) {
+      *status = {};
+      status->f_type = type;
+      return 0;
+    };
+  };
+  const struct {
+    const char* behaviour;
+    std::function<int(struct statfs*)> namingFileSystem;
+  } cases[] = {
+      {"/proc is not mounted",
+       [](struct statfs*) {
+         errno = ENOENT;
+         return -1;
+       }},
+      {"a tmpfs is mounted in its place", fileSystemOfType(TMPFS_MAGIC)},
+      {"it is a directory of the disk's file system", fileSystemOfType(EXT4_SUPER_MAGIC)},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    durableStepsRecorded recorder;
+    recorder.namingFileSystemStatus = row.namingFileSystem;
+
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::createUnnamed), 0);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::name), 0);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+    EXPECT_EQ(contentOf(target), newContent);
+    EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+    writeFile(target, oldContent);
+  }
+}
+
+// What the name `path` stands for: its type and link count, and its content, its entries or, for a
+// link, what its target stands for.
+std::string whatStandsAt(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return "nothing";
+  if (S_ISLNK(status.st_mode)) {
+    const std::string linked = std::filesystem::read_symlink(path).string();
+    return "a link to " + linked + ", " + whatStandsAt(linked);
+  }
+  const std::string links = " with " + std::to_string(status.st_nlink) + " links";
+  if (S_ISREG(status.st_mode)) return "a file" + links + " holding " + contentOf(path);
+  if (!S_ISDIR(status.st_mode)) return "something else";
+  const auto entries = std::distance(std::filesystem::directory_iterator(path), std::filesystem::directory_iterator());
+  return "a directory" + links + " and " + std::to_string(entries) + " entries";
+}
+
+// A real mount of another file system over /proc, seen by a child process alone, whose entries of
+// open files are what no proc file system holds. Naming a file through such an entry links what it
+// holds or fails; the save makes its file under its name instead, and every entry and what it leads
+// to stays as it was.
+TEST_F(durableFile, ASaveUnderAProcOfAnotherFileSystemSucceedsAndLeavesWhatItHoldsAsItWas) {
+  if (!mountNamespace::possible()) GTEST_SKIP() << "only root may mount a file system over /proc";
+  const std::string openFiles = "/proc/self/fd";
+  const std::string aDirectory = directory + "/a-directory";
+  // On the tmpfs over /proc: another file system than the target's.
+  const std::string fileElsewhere = "/proc/a-file";
+  std::filesystem::create_directory(aDirectory);
+  const std::string noProcOfItsOwn = "no /proc of its own";
+  const struct {
+    const char* behaviour;
+    std::function<void(const std::string& entry)> make;
+  } cases[] = {
+      {"regular files", [](const std::string& entry) { writeFile(entry, "the entry " + entry); }},
+      {"links to a directory",
+       [&](const std::string& entry) { std::filesystem::create_directory_symlink(aDirectory, entry); }},
+      {"links to a file on another file system",
+       [&](const std::string& entry) { std::filesystem::create_symlink(fileElsewhere, entry); }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    writeFile(target, oldContent);
+
+    const std::string report = textFromChild([&] {
+      if (!mountNamespace::enterOwn() || ::mount("tmpfs", "/proc", "tmpfs", 0, "mode=0755") != 0) {
+        return noProcOfItsOwn;
+      }
+      std::filesystem::create_directories(openFiles);
+      writeFile(fileElsewhere, "a file on another file system");
+      // An entry for every descriptor the save may open, a few beyond the lowest free one.
+      const int lowestFree = ::dup(0);
+      ::close(lowestFree);
+      std::vector<std::string> entries;
+      for (int descriptor = 0; descriptor <= lowestFree + 8; ++descriptor) {
+        entries.push_back(openFiles + "/" + std::to_string(descriptor));
+        row.make(entries.back());
+      }
+      const auto whatTheEntriesStandFor = [&] {
+        std::string what;
+        for (const std::string& entry : entries) what += entry + ": " + whatStandsAt(entry) + "\n";
+        return what;
+      };
+      const std::string before = whatTheEntriesStandFor();
+
+      const replace_outcome outcome = replaceTarget(newContent);
+
+      std::string found = outcomeName(outcome);
+      if (outcome != replace_outcome::replaced) found += ": " + platform::error_text(platform::last_error());
+      if (contentOf(target) != newContent) found += ", the target without the new content";
+      const std::string after = whatTheEntriesStandFor();
+      if (after != before) found += ", entries changed from\n" + before + "to\n" + after;
+      return found;
+    });
+
+    if (report == noProcOfItsOwn) GTEST_SKIP() << "this system makes no mount namespace for a test";
+    EXPECT_EQ(report, outcomeName(replace_outcome::replaced));
+    EXPECT_EQ(contentOf(target), newContent);
+    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"a-directory", "network.dat"}));
+  }
 }
 
 // A second save that runs whole while the first one writes: each writes only its own file, and
