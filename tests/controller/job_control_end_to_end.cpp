@@ -13,8 +13,6 @@ namespace {
 constexpr const char* interactiveShell = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
 constexpr const char* interactiveDash = "env PS1='$ ' ENV= dash -i";
 
-enum class jobStart { foreground, background };
-
 // The simulator steps on a thread of its own while it lives; a step of a stopped server waits.
 class stepsMeanwhile {
  public:
@@ -64,33 +62,40 @@ class serverAsAJob : public statusPageEndToEnd {
     ASSERT_TRUE(terminal->waitForScreen([](const auto& screen) { return screenHas(screen, "$"); }, screenPatience));
   }
 
-  // The shell records the terminal's settings, then starts the server as its job, with standard
-  // output redirected as `redirection` says (" > console.txt").
-  void startServerAsJob(jobStart start, const std::string& redirection = "") {
+  // The shell records the terminal's settings, then starts the server as a job in its background,
+  // with standard output redirected as `redirection` says (" > console.txt").
+  void startServerInTheBackground(const std::string& redirection = "") {
     terminal->typeLine("stty -g > settings_before_start");
-    terminal->typeLine(serverCommand() + redirection + (start == jobStart::background ? " &" : ""));
+    terminal->typeLine(serverCommand() + redirection + " &");
     ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
     ASSERT_TRUE(connectSimulator()) << "the server never listened";
     limitWaitForReplies();
   }
 
-  void startServerWithThePage() {
-    ASSERT_NO_FATAL_FAILURE(startShell());
-    ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::foreground));
+  // The shell records the terminal's settings, then runs `command`, which starts the server; the
+  // page shows its first step, and the terminal's settings under the page are kept.
+  void startWithThePage(const std::string& command) {
+    terminal->typeLine("stty -g > settings_before_start; " + command);
+    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
+    ASSERT_TRUE(connectSimulator()) << "the server never listened";
+    limitWaitForReplies();
     ASSERT_NO_FATAL_FAILURE(runSteps(2));
     ASSERT_TRUE(waitForHeader("step: 1 complete"));
+    ASSERT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
+    pageSettings = terminal->settings();
+    ASSERT_FALSE(pageSettings.empty());
+  }
+
+  void startServerWithThePage() {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    ASSERT_NO_FATAL_FAILURE(startWithThePage(serverCommand()));
   }
 
   // As startServerWithThePage, with the shell recording the server's end once it comes: a server
   // that never stops.
   void startServerWithThePageRecordingItsEnd() {
     ASSERT_NO_FATAL_FAILURE(startShell());
-    terminal->typeLine("stty -g > settings_before_start; " + recordingTheEnd(serverCommand()));
-    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
-    ASSERT_TRUE(connectSimulator()) << "the server never listened";
-    limitWaitForReplies();
-    ASSERT_NO_FATAL_FAILURE(runSteps(2));
-    ASSERT_TRUE(waitForHeader("step: 1 complete"));
+    ASSERT_NO_FATAL_FAILURE(startWithThePage(recordingTheEnd(serverCommand())));
   }
 
   static std::string serverCommand() {
@@ -112,6 +117,33 @@ class serverAsAJob : public statusPageEndToEnd {
   void pressTheStopKey() {
     terminal->sendKey("C-z");
     ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
+  }
+
+  // Once stopped, the server has left the terminal: the alternate screen is off, flow control is on,
+  // and the terminal holds other settings than the page's.
+  void expectThePageOffTheTerminal() {
+    EXPECT_TRUE(eventually([this] { return terminal->paneValue("#{alternate_on}") == "0"; }, screenPatience));
+    EXPECT_TRUE(terminal->flowControlOn());
+    EXPECT_NE(terminal->settings(), pageSettings);
+  }
+
+  // The stop key while the page is up and steps keep changing it, then `fgLine`, which continues
+  // the server in the foreground: the page is drawn whole, and flow control is off again.
+  // `stepsTaken` counts the simulator's steps.
+  void stopAndFgDuringSteps(int stop, const std::string& fgLine, int& stepsTaken) {
+    {
+      stepsMeanwhile steps(simulator);
+      ASSERT_NO_FATAL_FAILURE(pressTheStopKey()) << "stop " << stop;
+      ASSERT_NO_FATAL_FAILURE(expectThePageOffTheTerminal()) << "stop " << stop;
+      terminal->typeLine(fgLine);
+      ASSERT_NO_FATAL_FAILURE(expectRunningAgain()) << "stop " << stop;
+      stepsTaken += steps.taken();
+      EXPECT_EQ(steps.lost(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    ++stepsTaken;
+    EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken - 1) + " complete")) << "stop " << stop;
+    EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience)) << "stop " << stop;
   }
 
   // The stopped server runs again.
@@ -184,6 +216,9 @@ class serverAsAJob : public statusPageEndToEnd {
     EXPECT_EQ(logs.size(), 3u) << "no test-series log";
     for (const std::string& log : logs) EXPECT_TRUE(endsWithExecutionTime(contentOf(directory / log))) << log;
   }
+
+  // The terminal's settings while the page shows.
+  std::string pageSettings;
 };
 
 TEST_F(serverAsAJob, TheStopKeyThenTheShellsKillEndIt) {
@@ -211,19 +246,8 @@ TEST_F(serverAsAJob, AfterTheStopKeyFgTakesTheTerminalAgainAndDrawsThePageWhole)
   constexpr int stops = 10;
   int stepsTaken = 2;
   for (int stop = 1; stop <= stops; ++stop) {
-    {
-      stepsMeanwhile steps(simulator);
-      ASSERT_NO_FATAL_FAILURE(pressTheStopKey()) << "stop " << stop;
-      // The shell goes on with what follows `fg` once its job stops again: only the last records.
-      terminal->typeLine(stop == stops ? recordingTheEnd("fg") : "fg");
-      ASSERT_NO_FATAL_FAILURE(expectRunningAgain()) << "stop " << stop;
-      stepsTaken += steps.taken();
-      EXPECT_EQ(steps.lost(), 0);
-    }
-    ASSERT_NO_FATAL_FAILURE(runSteps(1));
-    ++stepsTaken;
-    EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken - 1) + " complete")) << "stop " << stop;
-    EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience)) << "stop " << stop;
+    // The shell goes on with what follows `fg` once its job stops again: only the last records.
+    ASSERT_NO_FATAL_FAILURE(stopAndFgDuringSteps(stop, stop == stops ? recordingTheEnd("fg") : "fg", stepsTaken));
   }
   server.signal(SIGTERM);
   expectTheEnd();
@@ -257,7 +281,7 @@ TEST_F(serverAsAJob, AContinueWithoutAStopKeepsThePageAndTheSettingsOfTheStart) 
 
 TEST_F(serverAsAJob, StartedInTheBackgroundItLeavesTheTerminalAloneServesStepsAndTheShellsKillEndsIt) {
   ASSERT_NO_FATAL_FAILURE(startShell());
-  ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::background));
+  ASSERT_NO_FATAL_FAILURE(startServerInTheBackground());
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
   EXPECT_FALSE(pageComesBack());
   EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
@@ -329,7 +353,7 @@ class serverInTheBackgroundOfATerminalThatStopsWriters : public serverAsAJob,
 TEST_P(serverInTheBackgroundOfATerminalThatStopsWriters, RingsNoBellAndServesOnUntilTheShellsKill) {
   ASSERT_NO_FATAL_FAILURE(startShell());
   terminal->typeLine("stty tostop");
-  ASSERT_NO_FATAL_FAILURE(startServerAsJob(jobStart::background, GetParam().redirection));
+  ASSERT_NO_FATAL_FAILURE(startServerInTheBackground(GetParam().redirection));
   ASSERT_NO_FATAL_FAILURE(runSteps(2));
   ASSERT_TRUE(simulator.manualCommand(raiseTargetCommand).completed);
   ASSERT_NO_FATAL_FAILURE(runSteps(3));
@@ -372,28 +396,10 @@ class serverRunByAScript : public serverAsAJob, public ::testing::WithParamInter
   // exit code once it has ended, and lives through the signal of the shell's `kill` to do so.
   void startTheScriptWithThePage() {
     ASSERT_NO_FATAL_FAILURE(startShell(GetParam().command));
-    terminal->typeLine(std::string("stty -g > settings_before_start; sh -c 'trap true TERM; ") +
-                       "sh -c \"echo \\$\\$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
-                       "\"; echo $? > server_exit_code'");
-    ASSERT_TRUE(watchServer()) << "the shell never wrote the server's process id";
-    ASSERT_TRUE(connectSimulator()) << "the server never listened";
-    limitWaitForReplies();
-    ASSERT_NO_FATAL_FAILURE(runSteps(2));
-    ASSERT_TRUE(waitForHeader("step: 1 complete"));
-    ASSERT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
-    pageSettings = terminal->settings();
-    ASSERT_FALSE(pageSettings.empty());
+    ASSERT_NO_FATAL_FAILURE(startWithThePage(std::string("sh -c 'trap true TERM; sh -c \"echo \\$\\$ > server_pid; ") +
+                                             "MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
+                                             "\"; echo $? > server_exit_code'"));
   }
-
-  // Once stopped, the server has left the terminal: the alternate screen is off, flow control is on,
-  // and the terminal holds other settings than the page's.
-  void expectThePageOffTheTerminal() {
-    EXPECT_TRUE(eventually([this] { return terminal->paneValue("#{alternate_on}") == "0"; }, screenPatience));
-    EXPECT_TRUE(terminal->flowControlOn());
-    EXPECT_NE(terminal->settings(), pageSettings);
-  }
-
-  std::string pageSettings;
 };
 
 // Each time: the stop key while steps keep changing the page, and `fg`. Then once more the stop
@@ -402,21 +408,7 @@ TEST_P(serverRunByAScript, EachStopKeyTakesThePageOffFgDrawsItWholeAndTheShellsK
   ASSERT_NO_FATAL_FAILURE(startTheScriptWithThePage());
   constexpr int stops = 10;
   int stepsTaken = 2;
-  for (int stop = 1; stop <= stops; ++stop) {
-    {
-      stepsMeanwhile steps(simulator);
-      ASSERT_NO_FATAL_FAILURE(pressTheStopKey()) << "stop " << stop;
-      ASSERT_NO_FATAL_FAILURE(expectThePageOffTheTerminal()) << "stop " << stop;
-      terminal->typeLine("fg");
-      ASSERT_NO_FATAL_FAILURE(expectRunningAgain()) << "stop " << stop;
-      stepsTaken += steps.taken();
-      EXPECT_EQ(steps.lost(), 0);
-    }
-    ASSERT_NO_FATAL_FAILURE(runSteps(1));
-    ++stepsTaken;
-    EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken - 1) + " complete")) << "stop " << stop;
-    EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience)) << "stop " << stop;
-  }
+  for (int stop = 1; stop <= stops; ++stop) ASSERT_NO_FATAL_FAILURE(stopAndFgDuringSteps(stop, "fg", stepsTaken));
   {
     // The steps end with the server.
     stepsMeanwhile steps(simulator);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -22,6 +21,7 @@
 #include "eventually.h"
 #include "page_terminal.h"
 #include "platform/terminal_cutoff.h"
+#include "server_log_of_the_test.h"
 #include "syslib/server_globals.h"
 
 namespace {
@@ -45,40 +45,6 @@ class consoleMessages : public ::testing::Test {
     write();
     return testing::internal::GetCapturedStdout();
   }
-};
-
-// The server log goes into a file of the test's own while it lives, and back to "server.log" after.
-class serverLogOfTheTest {
- public:
-  serverLogOfTheTest() {
-    char pattern[] = "/tmp/melvaris-server-log-XXXXXX";
-    directory = mkdtemp(pattern);
-    const std::lock_guard<std::mutex> logLines(serverLogGuard);
-    serverLog.open(directory + "/server.log");
-  }
-  serverLogOfTheTest(const serverLogOfTheTest&) = delete;
-  serverLogOfTheTest& operator=(const serverLogOfTheTest&) = delete;
-  ~serverLogOfTheTest() {
-    {
-      const std::lock_guard<std::mutex> logLines(serverLogGuard);
-      serverLog.openAppend("server.log");
-    }
-    std::filesystem::remove_all(directory);
-  }
-
-  std::string text() const {
-    {
-      const std::lock_guard<std::mutex> logLines(serverLogGuard);
-      serverLog.flush();
-    }
-    std::ifstream file(directory + "/server.log");
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-
- private:
-  std::string directory;
 };
 
 TEST_F(consoleMessages, AReportGoesToStandardOutputWithoutAPageAndOnlyToThePageWhileItOwnsTheTerminal) {

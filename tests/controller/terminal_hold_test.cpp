@@ -9,12 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,7 +20,7 @@
 #include "controller/page_window_lock.h"
 #include "controller/terminal_job_control.h"
 #include "foreground_job.h"
-#include "syslib/server_globals.h"
+#include "server_log_of_the_test.h"
 
 namespace {
 
@@ -101,34 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                       stopCase{"AStopSentFromElsewhere", platform::job_event::stopping, false, false}),
     [](const ::testing::TestParamInfo<stopCase>& row) { return std::string(row.param.name); });
 
-// The server log goes into a file in a directory of the child's own.
-class childsServerLog {
- public:
-  childsServerLog() {
-    char pattern[] = "/tmp/melvaris-terminal-hold-XXXXXX";
-    directory = mkdtemp(pattern);
-    const std::lock_guard<std::mutex> logLines(serverLogGuard);
-    serverLog.open(directory + "/server.log");
-  }
-  childsServerLog(const childsServerLog&) = delete;
-  childsServerLog& operator=(const childsServerLog&) = delete;
-  ~childsServerLog() { std::filesystem::remove_all(directory); }
-
-  bool keeps(const std::string& line) const {
-    {
-      const std::lock_guard<std::mutex> logLines(serverLogGuard);
-      serverLog.flush();
-    }
-    std::ifstream file(directory + "/server.log");
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str().find(line) != std::string::npos;
-  }
-
- private:
-  std::string directory;
-};
-
 constexpr const char* lineWhileInTheBackground = "written while another job has the terminal";
 
 void writeALine() { std::cout << lineWhileInTheBackground << std::endl; }
@@ -167,7 +135,7 @@ struct backgroundCase {
 void PrintTo(const backgroundCase& row, std::ostream* stream) { *stream << row.name; }
 
 int actWhileAnotherJobHasTheTerminal(const backgroundCase& row) {
-  const childsServerLog log;
+  const serverLogOfTheTest log;
   if (!setUpTheConsole()) return notSetUp;
   if (row.withThePage && !showThePage()) return noPage;
   const anotherJob shell;
@@ -178,7 +146,7 @@ int actWhileAnotherJobHasTheTerminal(const backgroundCase& row) {
   if (!check(sameSettings(settingsNow(), shellsSettings), "the server changed the other job's settings")) {
     return settingsChanged;
   }
-  if (row.logsTheLine && !check(log.keeps(lineWhileInTheBackground), "the line is not in the server log")) {
+  if (row.logsTheLine && !check(log.text().find(lineWhileInTheBackground) != std::string::npos, "the line is not in the server log")) {
     return notInTheServerLog;
   }
   return kept;
