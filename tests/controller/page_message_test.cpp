@@ -1,6 +1,5 @@
 // The console's messages while the status page owns the terminal, and without a page.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
