@@ -10,6 +10,7 @@
 #include "controller/late_semaphore_use.h"
 #include "controller/semaphore_hold.h"
 #include "controller/status_page_hooks.h"
+#include "controller/terminal_job_control.h"
 #include "platform/sleep.h"
 #include "syslib/myClientRecord.h"
 #include "syslib/myTcpSocket.h"
@@ -161,4 +162,10 @@ void shutdownServer() {
   while (threadCount != threadCountAfterMain) platform::sleep_milliseconds(mainLoopPollMs);
 }
 
-void consoleCtrlHandler(platform::console_event) { shutdownServer(); }
+void consoleCtrlHandler(platform::console_event event, platform::signal_origin origin) {
+  // The terminal's hang-up takes the terminal away: nothing is left to give back.
+  if (origin == platform::signal_origin::terminal && event != platform::console_event::close) {
+    leaveTerminalAtAnEndKey();
+  }
+  shutdownServer();
+}

@@ -36,5 +36,6 @@ void beginStop();
 // already under way is only waited for.
 void shutdownServer();
 
-// Every console event ends the server as a close does.
-void consoleCtrlHandler(platform::console_event event);
+// Every console event ends the server as a close does. A key that the terminal sent (Ctrl+C,
+// Ctrl+\) first takes the page and the server's modes off the terminal.
+void consoleCtrlHandler(platform::console_event event, platform::signal_origin origin);

@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<bool> holdStarted{false};
 std::atomic<bool> held{false};
+std::atomic<bool> letGoForGood{false};
 
 }  // namespace
 
@@ -25,7 +26,7 @@ bool terminalHoldStarted() { return holdStarted; }
 bool terminalHeld() { return !holdStarted || (held && platform::kept_terminal_in_foreground()); }
 
 bool holdTerminalAgain() {
-  if (!holdStarted) return false;
+  if (!holdStarted || letGoForGood) return false;
   if (!platform::kept_terminal_in_foreground()) {
     held = false;
     return false;
@@ -49,6 +50,11 @@ void letGoOfTerminal() {
 void letGoOfTerminalAtTheStopKey() {
   held = false;
   if (holdStarted && platform::kept_terminal_holds_own_settings()) platform::restore_kept_terminal_settings();
+}
+
+void letGoOfTerminalForGood() {
+  letGoForGood = true;
+  letGoOfTerminalAtTheStopKey();
 }
 
 void giveTerminalSettingsBack() { platform::restore_kept_terminal_settings(); }

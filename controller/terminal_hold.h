@@ -20,9 +20,10 @@ bool terminalHoldStarted();
 // a test gave the process), else while it holds the terminal and is its foreground job.
 bool terminalHeld();
 
-// When the server started its hold and is the terminal's foreground job now, it holds the terminal:
-// keeps its settings as they are now, unless it held it already, and turns its flow control off.
-// Another job in the foreground makes it let go without touching the terminal. True when it holds it.
+// When the server started its hold, has not let go for good and is the terminal's foreground job
+// now, it holds the terminal: keeps its settings as they are now, unless it held it already, and
+// turns its flow control off. Another job in the foreground makes it let go without touching the
+// terminal. True when it holds it.
 bool holdTerminalAgain();
 
 // Follows a move between the terminal's foreground and its background that no signal told of: the
@@ -39,6 +40,10 @@ void letGoOfTerminal();
 // also when the shell has taken the terminal back meanwhile; settings that the shell gave it since
 // stay.
 void letGoOfTerminalAtTheStopKey();
+
+// As letGoOfTerminalAtTheStopKey, at a key that ends the server (Ctrl+C, Ctrl+\): the server never
+// holds the terminal again.
+void letGoOfTerminalForGood();
 
 // Gives the terminal its kept settings at once, even when it takes no output; the server still
 // holds it. Takes no lock.

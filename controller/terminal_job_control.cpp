@@ -10,30 +10,25 @@
 
 namespace {
 
-enum class stopSender { theTerminalsStopKey, elsewhere };
-
-// The page leaves curses mode and the server lets go under the window's lock, so that no drawing
-// takes curses mode up again in between. The stop key was typed while the server's job had the
-// terminal, though the shell may have it back already: the page's modes and screen leave it
-// wherever the server stands now.
-void leaveTerminalBeforeTheStop(stopSender sender) {
+// The page leaves curses mode and the server lets go, as `letGo` says, under the window's lock, so
+// that no drawing takes curses mode up again in between. Then no line is left half written.
+void leaveTerminal(void (*letGo)()) {
   if (!terminalHoldStarted()) return;
-  const bool stopKey = sender == stopSender::theTerminalsStopKey;
-  // A job in the background has nothing of the terminal to give back.
-  if (!stopKey && !terminalHeld()) {
-    letGoOfTerminal();
-    return;
-  }
   {
     const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
     leaveCursesModeKeepingSettings();
-    if (stopKey) {
-      letGoOfTerminalAtTheStopKey();
-    } else {
-      letGoOfTerminal();
-    }
+    letGo();
   }
   waitForLineUnderWay();
+}
+
+// A job in the background has nothing of the terminal to give back.
+void leaveTerminalBeforeAStopFromElsewhere() {
+  if (terminalHeld()) {
+    leaveTerminal(letGoOfTerminal);
+  } else {
+    letGoOfTerminal();
+  }
 }
 
 }  // namespace
@@ -41,10 +36,12 @@ void leaveTerminalBeforeTheStop(stopSender sender) {
 void followJobEvent(platform::job_event event) {
   switch (event) {
     case platform::job_event::stop_key:
-      leaveTerminalBeforeTheStop(stopSender::theTerminalsStopKey);
+      // The server's job had the terminal when the key came, though the shell may have it back
+      // already: the page's modes and screen leave it wherever the server stands now.
+      leaveTerminal(letGoOfTerminalAtTheStopKey);
       return;
     case platform::job_event::stopping:
-      leaveTerminalBeforeTheStop(stopSender::elsewhere);
+      leaveTerminalBeforeAStopFromElsewhere();
       return;
     case platform::job_event::continued:
       // Also when the server held the terminal: a stop it never heard of (SIGSTOP) let the shell
@@ -56,3 +53,5 @@ void followJobEvent(platform::job_event event) {
       return;
   }
 }
+
+void leaveTerminalAtAnEndKey() { leaveTerminal(letGoOfTerminalForGood); }

@@ -15,3 +15,8 @@
 
 // Runs on the job events' thread for each job event.
 void followJobEvent(platform::job_event event);
+
+// At Ctrl+C or Ctrl+\ typed on the terminal, before the stop: the page leaves the terminal as at the
+// stop key, wherever the server stands, since a script around the server ends at once and lets the
+// shell take the terminal back; the server holds the terminal no more.
+void leaveTerminalAtAnEndKey();

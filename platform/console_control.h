@@ -15,6 +15,10 @@ namespace platform {
 
 enum class console_event { ctrl_c, ctrl_break, close, shutdown };
 
+// Who sent a console event's signal: the terminal, for a key typed while the process's group was
+// its foreground job (Ctrl+C, Ctrl+\) or for its hang-up, or another program.
+enum class signal_origin { terminal, elsewhere };
+
 enum class job_event {
   // The stop key was typed on the terminal while the process's group was its foreground job (the
   // terminal sent SIGTSTP). A shell whose job holds other processes too sees the job stopped as
@@ -37,7 +41,7 @@ constexpr unsigned job_look_interval_ms = 100;
 
 // Run on their thread for each signal received; the next signal of their kind waits until they
 // return.
-using console_handler = void (*)(console_event event);
+using console_handler = void (*)(console_event event, signal_origin origin);
 using job_handler = void (*)(job_event event);
 
 // Installs both handlers. Returns false when a signal thread cannot be started.

@@ -44,12 +44,18 @@ console_event consoleEventOf(int signal_number) {
   return console_event::close;
 }
 
+// The terminal sends its keys' signals, and its hang-up, from the kernel; kill() and its kin say
+// who sent theirs.
+signal_origin originOf(const siginfo_t& signal) {
+  return signal.si_code == SI_KERNEL ? signal_origin::terminal : signal_origin::elsewhere;
+}
+
 void* deliverConsoleEvents(void* handler_address) {
   const auto handler = reinterpret_cast<console_handler>(handler_address);
   const sigset_t signals = consoleSignals();
   for (;;) {
-    int signal_number = 0;
-    if (sigwait(&signals, &signal_number) == 0) handler(consoleEventOf(signal_number));
+    siginfo_t signal{};
+    if (sigwaitinfo(&signals, &signal) > 0) handler(consoleEventOf(signal.si_signo), originOf(signal));
   }
   return nullptr;
 }
@@ -95,9 +101,8 @@ siginfo_t nextJobSignal(const sigset_t& signals) {
   return signal;
 }
 
-// The terminal sends the stop key's signal from the kernel; kill() and its kin say who sent theirs.
 job_event stopEventOf(const siginfo_t& signal) {
-  return signal.si_code == SI_KERNEL ? job_event::stop_key : job_event::stopping;
+  return originOf(signal) == signal_origin::terminal ? job_event::stop_key : job_event::stopping;
 }
 
 void* deliverJobEvents(void* handler_address) {

@@ -41,7 +41,7 @@ constexpr const char* alternateScreenOn = "\x1b[?1049h";
 constexpr const char* marker = "<marker>";
 constexpr const char* endOfTheJob = "<end of the job>";
 
-inline void ignoreConsoleEvents(platform::console_event) {}
+inline void ignoreConsoleEvents(platform::console_event, platform::signal_origin) {}
 inline void ignoreJobEvents(platform::job_event) {}
 
 // Field by field: the structure has padding, which the system need not fill alike.

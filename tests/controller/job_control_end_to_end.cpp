@@ -194,6 +194,12 @@ class serverAsAJob : public statusPageEndToEnd {
     EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
     ASSERT_TRUE(waitForExit()) << "the shell never recorded the server's end";
     EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+    expectTheSettingsOfTheStartAndEveryLogClosed();
+  }
+
+  // The terminal's settings, which the shell recorded after the end, are those before the start, and
+  // the server closed every log, as it does only at a clean end.
+  void expectTheSettingsOfTheStartAndEveryLogClosed() {
     const std::string settingsBefore = contentOf(directory / "settings_before_start");
     ASSERT_FALSE(settingsBefore.empty());
     EXPECT_EQ(contentOf(directory / "settings_after_end"), settingsBefore);
@@ -400,6 +406,10 @@ class serverRunByAScript : public serverAsAJob, public ::testing::WithParamInter
                                              "MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
                                              "\"; echo $? > server_exit_code'"));
   }
+
+  // Types `key`, which ends the server, while the simulator steps: the terminal is then as before
+  // the start, with the shell's screen.
+  void endAtTheKeyDuringSteps(const std::string& key);
 };
 
 // Each time: the stop key while steps keep changing the page, and `fg`. Then once more the stop
@@ -421,6 +431,33 @@ TEST_P(serverRunByAScript, EachStopKeyTakesThePageOffFgDrawsItWholeAndTheShellsK
   terminal->typeLine(recordingTheSettings());
   expectTheEnd();
   EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+// The key ends the script at once, and the shell takes the terminal back while the server is still
+// ending, its steps under way: the script cannot record the server's end.
+void serverRunByAScript::endAtTheKeyDuringSteps(const std::string& key) {
+  {
+    // The steps end with the server.
+    stepsMeanwhile steps(simulator);
+    terminal->sendKey(key);
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+  }
+  terminal->typeLine(recordingTheSettings());
+  ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+TEST_P(serverRunByAScript, CtrlCAfterFgEndsItAndLeavesTheShellsScreen) {
+  ASSERT_NO_FATAL_FAILURE(startTheScriptWithThePage());
+  int stepsTaken = 2;
+  ASSERT_NO_FATAL_FAILURE(stopAndFgDuringSteps(1, "fg", stepsTaken));
+  endAtTheKeyDuringSteps("C-c");
+}
+
+TEST_P(serverRunByAScript, CtrlBackslashEndsItAndLeavesTheShellsScreen) {
+  ASSERT_NO_FATAL_FAILURE(startTheScriptWithThePage());
+  endAtTheKeyDuringSteps("C-\\\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, serverRunByAScript,

@@ -36,6 +36,7 @@ enum bodyOutcome : int {
   notInTheServerLog = 5,
   notRetaken = 6,
   notThePagesModes = 7,
+  heldAgain = 8,
 };
 
 // In the child: false, and its reason on standard error, when `kept` is false.
@@ -96,6 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
                       stopCase{"TheTerminalsStopKeyWhereTheShellGaveItsOwn", platform::job_event::stop_key, true, true},
                       stopCase{"AStopSentFromElsewhere", platform::job_event::stopping, false, false}),
     [](const ::testing::TestParamInfo<stopCase>& row) { return std::string(row.param.name); });
+
+// Ctrl+C or Ctrl+\ typed on the terminal ended a script around the server, and the shell took the
+// terminal back, giving it no settings; the server is ending. Later the foreground comes back to
+// the server's group, with a continue or without.
+int endKeyAfterTheShellTookTheTerminal() {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const anotherJob shell;
+  if (!shell.takesTheForeground()) return noForegroundMove;
+  writeMarker();
+  leaveTerminalAtAnEndKey();
+  if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
+  followJobEvent(platform::job_event::while_passed);
+  followJobEvent(platform::job_event::continued);
+  if (!check(!terminalHeld(), "the server held the terminal again")) return heldAgain;
+  giveTerminalBack();
+  return kept;
+}
+
+TEST(endKey, TakesThePageOffATerminalTheShellTookBackAndTheServerNeverHoldsItAgain) {
+  const run job = runAsTheForegroundJob(endKeyAfterTheShellTookTheTerminal);
+  ASSERT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+  EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
+}
 
 constexpr const char* lineWhileInTheBackground = "written while another job has the terminal";
 

@@ -31,7 +31,7 @@ constexpr std::chrono::milliseconds lookAtTheWriter{200};
 constexpr int terminalLines = 24;
 constexpr int terminalColumns = 80;
 
-void ignoreConsoleEvents(platform::console_event) {}
+void ignoreConsoleEvents(platform::console_event, platform::signal_origin) {}
 
 void ignoreJobEvents(platform::job_event) {}
 

@@ -27,7 +27,15 @@ int eventPipe = -1;
 
 void writeCode(char code) { [[maybe_unused]] const ssize_t written = write(eventPipe, &code, 1); }
 
-void writeEvent(platform::console_event event) { writeCode(static_cast<char>('0' + static_cast<int>(event))); }
+// The event's number, then 't' when the terminal sent it or 'e' when it came from elsewhere.
+void writeEvent(platform::console_event event, platform::signal_origin origin) {
+  writeCode(static_cast<char>('0' + static_cast<int>(event)));
+  writeCode(origin == platform::signal_origin::terminal ? 't' : 'e');
+}
+
+std::string eventCode(platform::console_event event, char origin) {
+  return {static_cast<char>('0' + static_cast<int>(event)), origin};
+}
 
 // The stop key, another stop and the continue; the quiet intervals between them are left out.
 void writeJobEvent(platform::job_event event) {
@@ -43,7 +51,7 @@ void continueAtTheStopKey(platform::job_event event) {
   if (event == platform::job_event::stopping) kill(getpid(), SIGCONT);
 }
 
-void ignoreConsoleEvents(platform::console_event) {}
+void ignoreConsoleEvents(platform::console_event, platform::signal_origin) {}
 
 // A child process that installs the handlers before it has any other thread, as main does, and
 // whose events come back through a pipe. The child runs `body`, then waits to be killed.
@@ -72,6 +80,12 @@ class consoleChild {
       waitpid(process, nullptr, 0);
     }
     if (events >= 0) close(events);
+  }
+
+  // A console event's two codes, or "" when they did not come within the patience.
+  std::string nextConsoleEvent() const {
+    const std::string event = nextEvent();
+    return event.empty() ? "" : event + nextEvent();
   }
 
   // The next event's code, or "" when none came within the patience.
@@ -124,7 +138,7 @@ TEST_P(consoleControl, DeliversTheSignalAsItsEventOnTheHandlerThread) {
     raise(SIGPIPE);
     kill(getpid(), number);
   });
-  EXPECT_EQ(child.nextEvent(), std::string(1, static_cast<char>('0' + static_cast<int>(GetParam().event))));
+  EXPECT_EQ(child.nextConsoleEvent(), eventCode(GetParam().event, 'e'));
   EXPECT_TRUE(child.running()) << "the child ended or stopped";
 }
 
@@ -135,6 +149,39 @@ INSTANTIATE_TEST_SUITE_P(
                     signalCase{"InterruptIsCtrlC", SIGINT, platform::console_event::ctrl_c},
                     signalCase{"QuitIsCtrlBreak", SIGQUIT, platform::console_event::ctrl_break}),
     [](const testing::TestParamInfo<signalCase>& row) { return std::string(row.param.name); });
+
+// The child leads a session whose controlling terminal is a pseudo terminal, so that its group is
+// the terminal's foreground job, and says when it is; the test then types a key that the terminal
+// sends a signal for: the key the terminal's settings name.
+struct keyCase {
+  const char* name;
+  int controlCharacter;
+  platform::console_event event;
+};
+
+class typedKey : public testing::TestWithParam<keyCase> {};
+
+TEST_P(typedKey, IsHeardAsItsEventSentByTheTerminal) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+  const consoleChild child(writeEvent, writeJobEvent, [terminal] {
+    if (setsid() >= 0 && ioctl(terminal, TIOCSCTTY, 0) == 0) writeCode('f');
+  });
+  ASSERT_EQ(child.nextEvent(), "f") << "the child found no terminal's foreground";
+  termios settings{};
+  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+  const char key = static_cast<char>(settings.c_cc[GetParam().controlCharacter]);
+  ASSERT_EQ(write(controller, &key, 1), 1);
+  EXPECT_EQ(child.nextConsoleEvent(), eventCode(GetParam().event, 't'));
+  close(terminal);
+  close(controller);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, typedKey,
+                         testing::Values(keyCase{"CtrlC", VINTR, platform::console_event::ctrl_c},
+                                         keyCase{"CtrlBackslash", VQUIT, platform::console_event::ctrl_break}),
+                         [](const testing::TestParamInfo<keyCase>& row) { return std::string(row.param.name); });
 
 // The child runs in a process group of its own, which its parent, the test, keeps from being
 // orphaned, as a shell keeps its jobs: the stop key stops it.
