@@ -51,7 +51,8 @@ bool openCursesScreen() {
   if (openScreen == nullptr) return false;
   cursesModeActive = true;
   setKeyboardModes();
-  // The page's modes are the server's: a stop key takes them off the terminal.
+  // The page's modes are the server's: a key that stops or ends the server takes them off the
+  // terminal, wherever the shell stands.
   platform::count_terminal_settings_as_own();
   coloursStarted = has_colors() && start_color() == OK;
   return true;

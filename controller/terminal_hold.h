@@ -4,9 +4,9 @@
 // to be given back when the server lets go and at its end, its flow control is off, and the page and
 // the server's lines may write to it. The server lets go when it stops (Ctrl+Z) and whenever it
 // finds itself in the background, and holds the terminal again once it is the foreground job again;
-// in between it leaves the terminal alone: no mode change, no write, except that a stop key typed
-// while its job was the foreground job still takes the server's modes off the terminal. Safe to
-// call from any thread.
+// in between it leaves the terminal alone: no mode change, no write, except that a key typed while
+// its job was the foreground job (Ctrl+Z, Ctrl+C, Ctrl+\) still takes the server's modes off the
+// terminal. After Ctrl+C or Ctrl+\ it never holds the terminal again. Safe to call from any thread.
 
 // From now on the server holds the terminal on standard output whenever it is its foreground job,
 // and holds it now when it is. False when standard output is no terminal.

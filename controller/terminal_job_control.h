@@ -4,9 +4,10 @@
 // the settings the server found it with unless the shell has given it its own already, no line is
 // left half written, and only then does the server stop. That holds also where the shell's job
 // holds other processes besides the server (a script that runs it): the shell sees the job stopped
-// as soon as the script stops, and may have taken the terminal back before the server left it. Continued in the foreground (`fg`), or found there again within a job look interval
-// (`fg` of a job that runs in the background sends no signal), it holds the terminal again, with its
-// flow control off, and the page takes the terminal's modes anew and is drawn whole. Continued in
+// as soon as the script stops, and may have taken the terminal back before the server left it.
+// Continued in the foreground (`fg`), or found there again within a job look interval (`fg` of a
+// job that runs in the background sends no signal), it holds the terminal again, with its flow
+// control off, and the page takes the terminal's modes anew and is drawn whole. Continued in
 // the background (`bg`, a shell's `kill`) it leaves the terminal alone, as a job started in the
 // background (`&`) does: no page, no mode change, no bell, no write; its lines go to the server log
 // meanwhile.

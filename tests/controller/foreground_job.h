@@ -142,7 +142,8 @@ inline run runAsTheForegroundJob(const std::function<int()>& body) {
   result.before = settingsNow();
   result.outcome = runAsJobOf(STDOUT_FILENO, jobPlace::foreground, body);
   result.after = settingsNow();
-  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, endOfTheJob, std::char_traits<char>::length(endOfTheJob));
+  [[maybe_unused]] const ssize_t written =
+      write(STDOUT_FILENO, endOfTheJob, std::char_traits<char>::length(endOfTheJob));
   eventually([&terminal] { return terminal.outputSinceResumed().find(endOfTheJob) != std::string::npos; }, patience);
   std::string shown = terminal.outputSinceResumed();
   shown.erase(shown.rfind(endOfTheJob) == std::string::npos ? shown.size() : shown.rfind(endOfTheJob));

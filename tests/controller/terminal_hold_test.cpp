@@ -63,7 +63,8 @@ int stopAfterTheShellTookTheTerminal(const stopCase& row) {
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
   const anotherJob shell;
-  const bool moved = row.shellGivesSettings ? shell.takesTheForegroundWithSettingsOfItsOwn() : shell.takesTheForeground();
+  const bool moved =
+      row.shellGivesSettings ? shell.takesTheForegroundWithSettingsOfItsOwn() : shell.takesTheForeground();
   if (!moved) return noForegroundMove;
   const termios beforeTheStop = settingsNow();
   writeMarker();
@@ -93,7 +94,8 @@ TEST_P(stopKeySender, DecidesWhetherThePageLeavesATerminalThatTheShellHasTakenBa
 
 INSTANTIATE_TEST_SUITE_P(
     Table, stopKeySender,
-    ::testing::Values(stopCase{"TheTerminalsStopKeyWhereTheShellGaveNoSettings", platform::job_event::stop_key, false, true},
+    ::testing::Values(stopCase{"TheTerminalsStopKeyWhereTheShellGaveNoSettings", platform::job_event::stop_key, false,
+                               true},
                       stopCase{"TheTerminalsStopKeyWhereTheShellGaveItsOwn", platform::job_event::stop_key, true, true},
                       stopCase{"AStopSentFromElsewhere", platform::job_event::stopping, false, false}),
     [](const ::testing::TestParamInfo<stopCase>& row) { return std::string(row.param.name); });
@@ -172,7 +174,8 @@ int actWhileAnotherJobHasTheTerminal(const backgroundCase& row) {
   if (!check(sameSettings(settingsNow(), shellsSettings), "the server changed the other job's settings")) {
     return settingsChanged;
   }
-  if (row.logsTheLine && !check(log.text().find(lineWhileInTheBackground) != std::string::npos, "the line is not in the server log")) {
+  if (row.logsTheLine &&
+      !check(log.text().find(lineWhileInTheBackground) != std::string::npos, "the line is not in the server log")) {
     return notInTheServerLog;
   }
   return kept;
@@ -187,14 +190,15 @@ TEST_P(whileAnotherJobHasTheTerminal, TheServerWritesNothingThereAndLeavesItsSet
   EXPECT_EQ(job.shownAfterTheMarker, marker) << "the server wrote to a terminal it does not hold";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, whileAnotherJobHasTheTerminal,
-    ::testing::Values(backgroundCase{"ALineGoesToTheServerLog", false, writeALine, true},
-                      backgroundCase{"TextOfAThreadWhoseLineIsGoneGoesToTheServerLog", false,
-                                     writeOnceTheThreadsLineIsGone, true},
-                      backgroundCase{"AStopFromElsewhere", true, stopFromElsewhere, false},
-                      backgroundCase{"TheEnd", true, giveTerminalBack, false}),
-    [](const ::testing::TestParamInfo<backgroundCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, whileAnotherJobHasTheTerminal,
+                         ::testing::Values(backgroundCase{"ALineGoesToTheServerLog", false, writeALine, true},
+                                           backgroundCase{"TextOfAThreadWhoseLineIsGoneGoesToTheServerLog", false,
+                                                          writeOnceTheThreadsLineIsGone, true},
+                                           backgroundCase{"AStopFromElsewhere", true, stopFromElsewhere, false},
+                                           backgroundCase{"TheEnd", true, giveTerminalBack, false}),
+                         [](const ::testing::TestParamInfo<backgroundCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // As the keyboard thread does at its next pass: the page takes the terminal up again when it was
 // asked to, and shows itself. False when it was not asked.
