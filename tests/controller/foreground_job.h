@@ -5,13 +5,18 @@
 // the shell does when a job stops, continues or starts. The test's own process reads what the
 // terminal shows meanwhile, and its settings before and after the child.
 
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -21,9 +26,8 @@
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
-#include "eventually.h"
-#include "page_terminal.h"
 #include "platform/console_control.h"
+#include "tests/platform/pseudo_terminal.h"
 #include "tests/platform/terminal_job.h"
 
 namespace foregroundJob {
@@ -33,13 +37,12 @@ constexpr int terminalLines = 60;
 constexpr int terminalColumns = 100;
 constexpr auto patience = std::chrono::seconds(10);
 
-// How a terminal leaves and takes up the alternate screen (xterm's, which pageTerminal names).
+// How the terminal type the child is given leaves and takes up the alternate screen.
 constexpr const char* alternateScreenOff = "\x1b[?1049l";
 constexpr const char* alternateScreenOn = "\x1b[?1049h";
 
 // Written straight to the terminal by the child, so that the test finds what came after it.
 constexpr const char* marker = "<marker>";
-constexpr const char* endOfTheJob = "<end of the job>";
 
 inline void ignoreConsoleEvents(platform::console_event, platform::signal_origin) {}
 inline void ignoreJobEvents(platform::job_event) {}
@@ -72,6 +75,8 @@ class anotherJob {
  public:
   anotherJob() : process(fork()) {
     if (process == 0) {
+      // Also when the child's body never ends and is killed.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       setpgid(0, 0);
       for (;;) pause();
     }
@@ -134,19 +139,60 @@ struct run {
   termios after{};
 };
 
-// Runs `body` in a child process as the foreground job of a pseudo terminal of its own.
+// Adds what the terminal shows to `shown` until it shows nothing for `quiet`.
+inline void readShown(int controller, std::string& shown, std::chrono::milliseconds quiet) {
+  char buffer[4096];
+  pollfd waiting{controller, POLLIN, 0};
+  while (poll(&waiting, 1, static_cast<int>(quiet.count())) == 1) {
+    const ssize_t count = read(controller, buffer, sizeof buffer);
+    if (count <= 0) return;
+    shown.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+// The outcome of `leader`, whose terminal is read meanwhile, so that its writes never wait.
+inline int outcomeReading(pid_t leader, int controller, std::string& shown) {
+  constexpr std::chrono::milliseconds look{10};
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  int status = 0;
+  while (waitpid(leader, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(leader, SIGKILL);
+      waitpid(leader, &status, 0);
+      return jobNeverEnded;
+    }
+    readShown(controller, shown, look);
+  }
+  readShown(controller, shown, look);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : jobNeverEnded;
+}
+
+// Runs `body` in a child process as the foreground job of a pseudo terminal of its own, which is its
+// standard input and output. The child is made while the test has no other thread, so that it finds
+// no lock held by a thread it does not have.
 inline run runAsTheForegroundJob(const std::function<int()>& body) {
-  pageTerminal terminal(terminalLines, terminalColumns);
-  terminal.resumeReading();
   run result;
-  result.before = settingsNow();
-  result.outcome = runAsJobOf(STDOUT_FILENO, jobPlace::foreground, body);
-  result.after = settingsNow();
-  [[maybe_unused]] const ssize_t written =
-      write(STDOUT_FILENO, endOfTheJob, std::char_traits<char>::length(endOfTheJob));
-  eventually([&terminal] { return terminal.outputSinceResumed().find(endOfTheJob) != std::string::npos; }, patience);
-  std::string shown = terminal.outputSinceResumed();
-  shown.erase(shown.rfind(endOfTheJob) == std::string::npos ? shown.size() : shown.rfind(endOfTheJob));
+  int controller = -1;
+  int terminal = -1;
+  if (!openPseudoTerminal(controller, terminal)) return result;
+  winsize size{};
+  size.ws_row = terminalLines;
+  size.ws_col = terminalColumns;
+  ioctl(terminal, TIOCSWINSZ, &size);
+  tcgetattr(terminal, &result.before);
+  const pid_t leader = fork();
+  if (leader == 0) {
+    close(controller);
+    dup2(terminal, STDIN_FILENO);
+    dup2(terminal, STDOUT_FILENO);
+    setenv("TERM", "xterm-256color", 1);
+    terminalJob::leadSession(STDOUT_FILENO, jobPlace::foreground, body);
+  }
+  std::string shown;
+  if (leader > 0) result.outcome = outcomeReading(leader, controller, shown);
+  tcgetattr(terminal, &result.after);
+  close(terminal);
+  close(controller);
   const std::size_t markerAt = shown.rfind(marker);
   result.shownAfterTheMarker = markerAt == std::string::npos ? shown : shown.substr(markerAt);
   return result;

@@ -22,6 +22,7 @@
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
 #include "controller/terminal_job_control.h"
+#include "eventually.h"
 #include "foreground_job.h"
 
 namespace {
