@@ -82,7 +82,7 @@ void leaveCursesModeKeepingSettings() {
 
 void resumeCursesMode() {
   if (openScreen == nullptr) return;
-  // Curses' record of the shell's settings may come from a stop key, and be the page's own modes.
+  // Curses' record of the shell's settings may be those a stop key found, not those of the hold.
   def_shell_mode();
   cursesModeActive = true;
   // The terminal showed other programs meanwhile.

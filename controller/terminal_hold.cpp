@@ -43,18 +43,15 @@ bool followForegroundMove() {
   return holdTerminalAgain();
 }
 
-void letGoOfTerminal() {
-  if (held.exchange(false) && platform::kept_terminal_in_foreground()) platform::restore_kept_terminal_settings();
-}
-
-void letGoOfTerminalAtTheStopKey() {
-  held = false;
+void giveTerminalSettingsBackWhileTheServersOwn() {
   if (holdStarted && platform::kept_terminal_holds_own_settings()) platform::restore_kept_terminal_settings();
 }
 
+void letGoOfTerminal() { held = false; }
+
 void letGoOfTerminalForGood() {
   letGoForGood = true;
-  letGoOfTerminalAtTheStopKey();
+  letGoOfTerminal();
 }
 
 void giveTerminalSettingsBack() { platform::restore_kept_terminal_settings(); }

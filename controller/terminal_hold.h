@@ -1,7 +1,7 @@
 #pragma once
 // The server's hold on the terminal on standard output. Once it has started its hold, the server
 // holds the terminal while it is the terminal's foreground job: the terminal's settings are kept,
-// to be given back when the server lets go and at its end, its flow control is off, and the page and
+// to be given back when the server stops and at its end, its flow control is off, and the page and
 // the server's lines may write to it. The server lets go when it stops (Ctrl+Z) and whenever it
 // finds itself in the background, and holds the terminal again once it is the foreground job again;
 // in between it leaves the terminal alone: no mode change, no write, except that a key typed while
@@ -31,18 +31,16 @@ bool holdTerminalAgain();
 // let go, and lets go without touching the terminal once another job is. True when it took hold.
 bool followForegroundMove();
 
-// The server lets go of the terminal; when it held it and is its foreground job, the terminal gets
-// its kept settings back at once.
+// While the terminal holds settings that the server gave it, it gets its kept settings back at once,
+// wherever the shell stands: a shell that has taken the terminal back may have given it settings of
+// its own already, and they stay.
+void giveTerminalSettingsBackWhileTheServersOwn();
+
+// The server lets go of the terminal and leaves it as it is.
 void letGoOfTerminal();
 
-// The server lets go of the terminal at a stop key typed while its job was the foreground job: the
-// terminal gets its kept settings back at once while it still holds settings the server gave it,
-// also when the shell has taken the terminal back meanwhile; settings that the shell gave it since
-// stay.
-void letGoOfTerminalAtTheStopKey();
-
-// As letGoOfTerminalAtTheStopKey, at a key that ends the server (Ctrl+C, Ctrl+\): the server never
-// holds the terminal again.
+// As letGoOfTerminal, at a key that ends the server (Ctrl+C, Ctrl+\): the server never holds the
+// terminal again.
 void letGoOfTerminalForGood();
 
 // Gives the terminal its kept settings at once, even when it takes no output; the server still

@@ -10,12 +10,16 @@
 
 namespace {
 
-// The page leaves curses mode and the server lets go, as `letGo` says, under the window's lock, so
-// that no drawing takes curses mode up again in between. Then no line is left half written.
+// The terminal gets the settings the server found unless the shell has given it its own, the page
+// leaves curses mode, and the server lets go as `letGo` says, all under the window's lock, so that
+// no drawing takes curses mode up again in between. The settings come back first: leaving curses
+// mode then keeps what the terminal holds, and never puts the page's modes back over what a shell
+// has set meanwhile. Then no line is left half written.
 void leaveTerminal(void (*letGo)()) {
   if (!terminalHoldStarted()) return;
   {
     const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+    giveTerminalSettingsBackWhileTheServersOwn();
     leaveCursesModeKeepingSettings();
     letGo();
   }
@@ -38,7 +42,7 @@ void followJobEvent(platform::job_event event) {
     case platform::job_event::stop_key:
       // The server's job had the terminal when the key came, though the shell may have it back
       // already: the page's modes and screen leave it wherever the server stands now.
-      leaveTerminal(letGoOfTerminalAtTheStopKey);
+      leaveTerminal(letGoOfTerminal);
       return;
     case platform::job_event::stopping:
       leaveTerminalBeforeAStopFromElsewhere();

@@ -1,0 +1,164 @@
+// The stop key's steps with something put between them, through calls of this executable's own in
+// place of the terminal library's and the system's; they stand in for those in the whole
+// executable, so it runs apart from the other tests.
+//
+// The page leaves curses mode and the server lets go of the terminal under the page window's lock,
+// so that no drawing between the two takes curses mode up again: a drawing thread starts once curses
+// mode is left and waits for the window, and the thread at the stop key runs at the lowest priority
+// from then on, on the drawing thread's processor, so that the drawing takes the window the moment
+// it is let go.
+//
+// A shell that took the terminal back may give it its settings while the page leaves curses mode:
+// the page's modes never come back over them, so that the shell never takes them for its own.
+#include <curses.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "controller/page_window.h"
+#include "controller/page_window_lock.h"
+#include "controller/terminal_job_control.h"
+#include "eventually.h"
+#include "foreground_job.h"
+
+namespace {
+
+using namespace foregroundJob;
+
+constexpr pid_t noThread = 0;
+
+std::atomic<bool> drawingArmed{false};
+std::atomic<bool> shellActsArmed{false};
+std::atomic<bool> watchingForThePagesModes{false};
+std::atomic<bool> pagesModesGivenAfterTheShell{false};
+termios pagesModes{};
+std::thread drawing;
+std::atomic<pid_t> drawingThread{noThread};
+std::atomic<bool> drawn{false};
+
+// True while thread `id` of this process waits in the system, as for a lock.
+bool waitsForALock(pid_t id) {
+  std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
+  long number = -1;
+  call >> number;
+  return number == SYS_futex;
+}
+
+void drawThePage() {
+  drawingThread = static_cast<pid_t>(syscall(SYS_gettid));
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  writePageText(1, 0, "drawn once the window is free");
+  refreshPageWindow();
+  drawn = true;
+}
+
+// Both threads on the calling thread's processor, and the calling thread behind every other there.
+void putTheCallerBehind(std::thread& other) {
+  cpu_set_t processor;
+  CPU_ZERO(&processor);
+  CPU_SET(sched_getcpu(), &processor);
+  pthread_setaffinity_np(other.native_handle(), sizeof processor, &processor);
+  pthread_setaffinity_np(pthread_self(), sizeof processor, &processor);
+  const sched_param lowest{0};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+}
+
+// Starts the drawing once, and returns once it waits for the window or is done.
+void startTheDrawing() {
+  if (!drawingArmed.exchange(false)) return;
+  drawing = std::thread(drawThePage);
+  putTheCallerBehind(drawing);
+  eventually([] { return drawn || (drawingThread != noThread && waitsForALock(drawingThread)); }, patience);
+}
+
+template <class Call>
+Call systemsOwn(const char* name) {
+  return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+int giveSettings(int fd, int when, const termios* settings) {
+  static const auto give = systemsOwn<int (*)(int, int, const termios*)>("tcsetattr");
+  return give(fd, when, settings);
+}
+
+// The shell gives the terminal its settings as curses begins to leave its mode; from then on, the
+// server's own settings are watched for.
+void shellGivesItsSettings() {
+  if (!shellActsArmed.exchange(false)) return;
+  const termios settings = shellSettings();
+  giveSettings(STDOUT_FILENO, TCSANOW, &settings);
+  watchingForThePagesModes = true;
+}
+
+}  // namespace
+
+// Curses' own, with the shell acting first and the drawing after: curses mode is left by then.
+extern "C" int endwin() {
+  static const auto leaveCursesMode = systemsOwn<int (*)()>("endwin");
+  shellGivesItsSettings();
+  const int result = leaveCursesMode();
+  startTheDrawing();
+  return result;
+}
+
+extern "C" int tcsetattr(int fd, int when, const termios* settings) {
+  if (watchingForThePagesModes && sameSettings(*settings, pagesModes)) pagesModesGivenAfterTheShell = true;
+  return giveSettings(fd, when, settings);
+}
+
+namespace {
+
+enum bodyOutcome : int {
+  kept = 0,
+  notSetUp = 1,
+  noPage = 2,
+  noDrawing = 3,
+  cursesModeTakenUpAgain = 4,
+  noForegroundMove = 5,
+  pagesModesOverTheShells = 6,
+};
+
+int stopKeyWithADrawingWaiting() {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  writeMarker();
+  drawingArmed = true;
+  followJobEvent(platform::job_event::stop_key);
+  if (!drawing.joinable()) return noDrawing;
+  drawing.join();
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  return isendwin() ? kept : cursesModeTakenUpAgain;
+}
+
+TEST(stopKey, LeavesCursesModeAndLetsGoOfTheTerminalWithNoDrawingBetween) {
+  const run job = runAsTheForegroundJob(stopKeyWithADrawingWaiting);
+  EXPECT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+}
+
+// As a shell does that took the terminal back when a script around the server stopped.
+int stopKeyWithTheShellActingMeanwhile() {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  pagesModes = settingsNow();
+  const anotherJob shell;
+  if (!shell.takesTheForeground()) return noForegroundMove;
+  shellActsArmed = true;
+  followJobEvent(platform::job_event::stop_key);
+  return pagesModesGivenAfterTheShell ? pagesModesOverTheShells : kept;
+}
+
+TEST(stopKey, NeverGivesThePagesModesBackOverTheSettingsAShellGaveMeanwhile) {
+  EXPECT_EQ(runAsTheForegroundJob(stopKeyWithTheShellActingMeanwhile).outcome, kept);
+}
+
+}  // namespace
