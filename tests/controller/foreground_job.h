@@ -44,6 +44,22 @@ constexpr const char* alternateScreenOn = "\x1b[?1049h";
 // Written straight to the terminal by the child, so that the test finds what came after it.
 constexpr const char* marker = "<marker>";
 
+// What a child's body found wrong, as its outcome; `kept` when nothing.
+enum bodyOutcome : int {
+  kept = 0,
+  notSetUp,
+  noPage,
+  noForegroundMove,
+  settingsChanged,
+  notInTheServerLog,
+  notRetaken,
+  notThePagesModes,
+  heldAgain,
+  noDrawing,
+  cursesModeTakenUpAgain,
+  pagesModesOverTheShells,
+};
+
 inline void ignoreConsoleEvents(platform::console_event, platform::signal_origin) {}
 inline void ignoreJobEvents(platform::job_event) {}
 

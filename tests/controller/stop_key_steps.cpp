@@ -117,16 +117,6 @@ extern "C" int tcsetattr(int fd, int when, const termios* settings) {
 
 namespace {
 
-enum bodyOutcome : int {
-  kept = 0,
-  notSetUp = 1,
-  noPage = 2,
-  noDrawing = 3,
-  cursesModeTakenUpAgain = 4,
-  noForegroundMove = 5,
-  pagesModesOverTheShells = 6,
-};
-
 int stopKeyWithADrawingWaiting() {
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;

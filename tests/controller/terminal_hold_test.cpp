@@ -26,19 +26,6 @@ namespace {
 
 using namespace foregroundJob;
 
-// What a child's body found wrong, as its outcome.
-enum bodyOutcome : int {
-  kept = 0,
-  notSetUp = 1,
-  noPage = 2,
-  noForegroundMove = 3,
-  settingsChanged = 4,
-  notInTheServerLog = 5,
-  notRetaken = 6,
-  notThePagesModes = 7,
-  heldAgain = 8,
-};
-
 // In the child: false, and its reason on standard error, when `kept` is false.
 bool check(bool holds, const char* otherwise) {
   if (!holds) std::fprintf(stderr, "%s\n", otherwise);
