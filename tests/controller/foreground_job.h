@@ -169,18 +169,9 @@ inline void readShown(int controller, std::string& shown, std::chrono::milliseco
 // The outcome of `leader`, whose terminal is read meanwhile, so that its writes never wait.
 inline int outcomeReading(pid_t leader, int controller, std::string& shown) {
   constexpr std::chrono::milliseconds look{10};
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  int status = 0;
-  while (waitpid(leader, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(leader, SIGKILL);
-      waitpid(leader, &status, 0);
-      return jobNeverEnded;
-    }
-    readShown(controller, shown, look);
-  }
+  const int outcome = terminalJob::outcomeOf(leader, [&] { readShown(controller, shown, look); });
   readShown(controller, shown, look);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : jobNeverEnded;
+  return outcome;
 }
 
 // Runs `body` in a child process as the foreground job of a pseudo terminal of its own, which is its

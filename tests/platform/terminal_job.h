@@ -23,8 +23,11 @@ namespace terminalJob {
 // Far longer than any body of the tests takes; a body that waits for the terminal never ends.
 constexpr auto patience = std::chrono::seconds(10);
 
+inline void waitALittle() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
 // The outcome of `job`, which ends or stops; one that does neither within the patience is killed.
-inline int outcomeOf(pid_t job) {
+// `meanwhile` runs between two looks at the job, and takes a little while.
+inline int outcomeOf(pid_t job, const std::function<void()>& meanwhile = waitALittle) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   int status = 0;
   pid_t ended = 0;
@@ -34,7 +37,7 @@ inline int outcomeOf(pid_t job) {
       waitpid(job, &status, 0);
       return jobNeverEnded;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    meanwhile();
   }
   if (ended < 0) return jobNotStarted;
   if (WIFSTOPPED(status)) {
