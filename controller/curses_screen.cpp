@@ -91,10 +91,15 @@ void resumeCursesMode() {
 
 void restoreTerminalMode() {
   setPageOwnsTerminal(false);
-  // A terminal the server does not hold belongs to another job, which set its modes.
-  if (!cursesModeActive.exchange(false) || !terminalHeld()) return;
-  const terminalWriteBound bound;
-  endwin();
+  if (terminalHeld()) {
+    suspendCursesMode();
+  } else if (giveTerminalSettingsBackWhileTheServersOwn()) {
+    // Another job has the terminal, but has not claimed it: it was left with the server's modes.
+    leaveCursesModeKeepingSettings();
+  } else {
+    // A terminal the server does not hold belongs to another job, which set its modes.
+    cursesModeActive = false;
+  }
 }
 
 void giveTerminalBack() {

@@ -59,7 +59,9 @@ void resumeCursesMode();
 
 // Ends curses mode without freeing anything, so that the terminal is back in its normal mode even
 // when the program is ending in the middle of a drawing; messages go to standard output again. A
-// terminal the server does not hold now (terminal_hold.h) is left as it is. Takes no lock.
+// terminal the server does not hold now (terminal_hold.h) is left as it is, unless it still holds
+// the server's own settings: then no other job has claimed it, and it gets the settings the server
+// found before curses mode ends. Takes no lock.
 void restoreTerminalMode();
 
 // What the program's end does: restoreTerminalMode, then, while the server holds the terminal, the

@@ -43,8 +43,10 @@ bool followForegroundMove() {
   return holdTerminalAgain();
 }
 
-void giveTerminalSettingsBackWhileTheServersOwn() {
-  if (holdStarted && platform::kept_terminal_holds_own_settings()) platform::restore_kept_terminal_settings();
+bool giveTerminalSettingsBackWhileTheServersOwn() {
+  if (!holdStarted || !platform::kept_terminal_holds_own_settings()) return false;
+  platform::restore_kept_terminal_settings();
+  return true;
 }
 
 void letGoOfTerminal() { held = false; }

@@ -6,7 +6,9 @@
 // finds itself in the background, and holds the terminal again once it is the foreground job again;
 // in between it leaves the terminal alone: no mode change, no write, except that a key typed while
 // its job was the foreground job (Ctrl+Z, Ctrl+C, Ctrl+\) still takes the server's modes off the
-// terminal. After Ctrl+C or Ctrl+\ it never holds the terminal again. Safe to call from any thread.
+// terminal, and so do a continue and the end that find the terminal still holding the server's own
+// settings, claimed by no other job. After Ctrl+C or Ctrl+\ it never holds the terminal again. Safe
+// to call from any thread.
 
 // From now on the server holds the terminal on standard output whenever it is its foreground job,
 // and holds it now when it is. False when standard output is no terminal.
@@ -33,8 +35,9 @@ bool followForegroundMove();
 
 // While the terminal holds settings that the server gave it, it gets its kept settings back at once,
 // wherever the shell stands: a shell that has taken the terminal back may have given it settings of
-// its own already, and they stay.
-void giveTerminalSettingsBackWhileTheServersOwn();
+// its own already, and they stay. True when it got them back: no other program has claimed the
+// terminal since the server gave it its settings.
+bool giveTerminalSettingsBackWhileTheServersOwn();
 
 // The server lets go of the terminal and leaves it as it is.
 void letGoOfTerminal();

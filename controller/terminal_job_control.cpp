@@ -35,6 +35,14 @@ void leaveTerminalBeforeAStopFromElsewhere() {
   }
 }
 
+// Found in the background: where the terminal still holds the server's own settings, no other job
+// has claimed it, and a shell that restores no settings itself (dash) would leave it so: unusable,
+// with the page on it. It gets the settings the server found, and the page leaves it.
+void leaveTerminalNoOneClaimed() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  if (giveTerminalSettingsBackWhileTheServersOwn()) leaveCursesModeKeepingSettings();
+}
+
 }  // namespace
 
 void followJobEvent(platform::job_event event) {
@@ -49,8 +57,12 @@ void followJobEvent(platform::job_event event) {
       return;
     case platform::job_event::continued:
       // Also when the server held the terminal: a stop it never heard of (SIGSTOP) let the shell
-      // give the terminal its own modes.
-      if (holdTerminalAgain()) askForTerminalRetake();
+      // give the terminal its own modes, or take it with the page's modes still on it.
+      if (holdTerminalAgain()) {
+        askForTerminalRetake();
+      } else {
+        leaveTerminalNoOneClaimed();
+      }
       return;
     case platform::job_event::while_passed:
       if (followForegroundMove()) askForTerminalRetake();

@@ -10,7 +10,9 @@
 // control off, and the page takes the terminal's modes anew and is drawn whole. Continued in
 // the background (`bg`, a shell's `kill`) it leaves the terminal alone, as a job started in the
 // background (`&`) does: no page, no mode change, no bell, no write; its lines go to the server log
-// meanwhile.
+// meanwhile. Only a terminal that still holds the server's own settings, which no other job has
+// claimed since (a shell that took it back after a stop the server never heard of, SIGSTOP), gets
+// the settings the server found, and the page leaves it.
 
 #include "platform/console_control.h"
 

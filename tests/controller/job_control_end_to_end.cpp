@@ -2,9 +2,11 @@
 // stand-in over loopback: the stop key with `kill`, `bg` and `fg` after it, a start in the
 // background, stops and continues from elsewhere, and Ctrl+\.
 #include <atomic>
+#include <cstdint>
 
 #include "closed_logs.h"
 #include "status_page_fixture.h"
+#include "wire_frames.h"
 
 namespace {
 
@@ -144,6 +146,17 @@ class serverAsAJob : public statusPageEndToEnd {
     ++stepsTaken;
     EXPECT_TRUE(pageWhole("step: " + std::to_string(stepsTaken - 1) + " complete")) << "stop " << stop;
     EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience)) << "stop " << stop;
+  }
+
+  // The simulator sends a step command and never answers the server's first request: the server
+  // lets the command finish for a grace of seconds before its end goes on. True once the request
+  // came.
+  bool stallInsideAStep() {
+    constexpr std::int32_t stepCommand = 5;
+    constexpr std::int32_t acknowledgement = 2;
+    return writeFrame(simulator.descriptor(), stepCommand) &&
+           readFrame(simulator.descriptor()).command == acknowledgement &&
+           readFrame(simulator.descriptor()).command != -1;
   }
 
   // The stopped server runs again.
@@ -373,6 +386,26 @@ INSTANTIATE_TEST_SUITE_P(Table, serverInTheBackgroundOfATerminalThatStopsWriters
                                            outputRedirectionCase{"WithItsOutputInAFile", " > console.txt"}),
                          outputRedirectionName);
 
+// A stop the server cannot hear of (SIGSTOP) lets dash take the terminal with the page's modes
+// still on it, and dash gives it none of its own; the continue from elsewhere then finds the server
+// in the background of a terminal that nobody else has claimed.
+TEST_F(serverAsAJob, UnderDashAStopNeverHeardOfAndAContinueFromElsewhereGiveTheShellItsTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE(startShell(interactiveDash));
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(serverCommand()));
+  server.signal(SIGSTOP);
+  ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
+  server.signal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
+  EXPECT_TRUE(eventually([this] { return terminal->paneValue("#{alternate_on}") == "0"; }, screenPatience));
+  EXPECT_EQ(settingsInTheBackground(), contentOf(directory / "settings_before_start"));
+  terminal->typeLine(recordingTheEnd("fg"));
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(pageWhole("step: 2 complete"));
+  EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
+  terminal->sendKey("C-c");
+  expectTheEnd();
+}
+
 TEST_F(serverAsAJob, CtrlBackslashOnThePageEndsItWithCode0AndTheTerminalAsItWas) {
   ASSERT_NO_FATAL_FAILURE(startServerWithThePageRecordingItsEnd());
   terminal->sendKey("C-\\\\");
@@ -389,7 +422,12 @@ struct interactiveShellCase {
   const char* name;
   const char* command;
   const char* killOfTheStoppedJob;
+  // bash gives the terminal settings of its own when it takes it back from a job; dash none.
+  bool givesSettingsOfItsOwn;
 };
+
+const interactiveShellCase underBash{"UnderBash", interactiveShell, "kill %1", true};
+const interactiveShellCase underDash{"UnderDash", interactiveDash, "kill %1; kill -CONT %1", false};
 
 inline void PrintTo(const interactiveShellCase& row, std::ostream* stream) { *stream << row.name; }
 
@@ -455,15 +493,81 @@ TEST_P(serverRunByAScript, CtrlCAfterFgEndsItAndLeavesTheShellsScreen) {
   endAtTheKeyDuringSteps("C-c");
 }
 
+// A parent that ends at once on Ctrl+C, without waiting for the server, while a step that the
+// simulator never answers holds the server's end up for a while: the shell takes the terminal back,
+// with settings of its own, long before the server has ended.
+TEST_P(serverRunByAScript, CtrlCThatEndsTheParentAtOnceLeavesTheShellsScreen) {
+  ASSERT_NO_FATAL_FAILURE(startShell(GetParam().command));
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(
+      std::string("python3 -c \"import os, sys; os.waitpid(os.spawnvp(os.P_NOWAIT, 'sh', sys.argv[1:]), 0)\" ") +
+      "sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY + "'"));
+  ASSERT_TRUE(stallInsideAStep());
+  terminal->sendKey("C-c");
+  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+  terminal->typeLine(recordingTheSettings());
+  ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
 TEST_P(serverRunByAScript, CtrlBackslashEndsItAndLeavesTheShellsScreen) {
   ASSERT_NO_FATAL_FAILURE(startTheScriptWithThePage());
   endAtTheKeyDuringSteps("C-\\\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, serverRunByAScript,
-                         ::testing::Values(interactiveShellCase{"UnderBash", interactiveShell, "kill %1"},
-                                           interactiveShellCase{"UnderDash", interactiveDash,
-                                                                "kill %1; kill -CONT %1"}),
+                         ::testing::Values(underBash, underDash),
                          [](const ::testing::TestParamInfo<interactiveShellCase>& row) { return row.param.name; });
+
+// A signal that ends the server, as another program sends it to the whole job of a script that runs
+// the server.
+struct endSignalCase {
+  const char* name;
+  int number;
+};
+
+inline void PrintTo(const endSignalCase& row, std::ostream* stream) { *stream << row.name; }
+
+// The script ends at once, and the shell takes the terminal back while the server, which the signal
+// reached too, ends in its background: dash gives the terminal no settings of its own, so that it
+// still holds the page's; bash gives it its own, and the server then leaves the terminal alone.
+class scriptsJobSignalledFromElsewhere
+    : public serverAsAJob,
+      public ::testing::WithParamInterface<std::tuple<interactiveShellCase, endSignalCase>> {
+ protected:
+  // The process group of the shell's job: the script's.
+  pid_t jobGroup() const { return getpgid(std::atoi(contentOf(directory / "server_pid").c_str())); }
+};
+
+TEST_P(scriptsJobSignalledFromElsewhere, TheServerEndsAndTheShellHasItsTerminalAsBeforeTheStart) {
+  const auto& [shell, endSignal] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startShell(shell.command));
+  // The command after the server's keeps the script from becoming the server.
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(std::string("sh -c 'sh -c \"echo \\$\\$ > server_pid; ") +
+                                           "MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
+                                           "\"; echo $? > server_exit_code'"));
+  {
+    // The steps end with the server.
+    stepsMeanwhile steps(simulator);
+    const pid_t group = jobGroup();
+    ASSERT_GT(group, 0);
+    ASSERT_EQ(kill(-group, endSignal.number), 0);
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+  }
+  terminal->typeLine(recordingTheSettings());
+  ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+  if (!shell.givesSettingsOfItsOwn) {
+    EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, scriptsJobSignalledFromElsewhere,
+    ::testing::Combine(::testing::Values(underBash, underDash),
+                       ::testing::Values(endSignalCase{"Sigterm", SIGTERM}, endSignalCase{"Sigquit", SIGQUIT})),
+    [](const ::testing::TestParamInfo<std::tuple<interactiveShellCase, endSignalCase>>& row) {
+      return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
+    });
 
 }  // namespace

@@ -32,42 +32,47 @@ bool check(bool holds, const char* otherwise) {
   return holds;
 }
 
+void stopKey() { followJobEvent(platform::job_event::stop_key); }
+void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
+void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
+
 // The page is shown on the terminal of the child, which is its foreground job, and then the
 // shell takes the terminal back, with settings of its own or none, as it does when a script around
-// the server stopped first: no job event tells the server. Then the server hears `event`.
-struct stopCase {
+// the server stopped first, or when the server stopped without hearing of it (SIGSTOP): no job event
+// tells the server. Then the server hears `event`, or ends.
+struct takenBackCase {
   const char* name;
-  platform::job_event event;
+  void (*event)();
   bool shellGivesSettings;
   // The page left the terminal, and the terminal holds the shell's settings or, where the shell gave
   // none, the server's found settings; otherwise the server left the terminal as it was.
   bool pageTakenOff;
 };
 
-void PrintTo(const stopCase& row, std::ostream* stream) { *stream << row.name; }
+void PrintTo(const takenBackCase& row, std::ostream* stream) { *stream << row.name; }
 
-int stopAfterTheShellTookTheTerminal(const stopCase& row) {
+int actAfterTheShellTookTheTerminal(const takenBackCase& row) {
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
   const anotherJob shell;
   const bool moved =
       row.shellGivesSettings ? shell.takesTheForegroundWithSettingsOfItsOwn() : shell.takesTheForeground();
   if (!moved) return noForegroundMove;
-  const termios beforeTheStop = settingsNow();
+  const termios beforeTheEvent = settingsNow();
   writeMarker();
-  followJobEvent(row.event);
+  row.event();
   const bool settingsStay = row.shellGivesSettings || !row.pageTakenOff;
-  if (settingsStay && !check(sameSettings(settingsNow(), beforeTheStop), "the stop changed the settings")) {
+  if (settingsStay && !check(sameSettings(settingsNow(), beforeTheEvent), "the event changed the settings")) {
     return settingsChanged;
   }
   return kept;
 }
 
-class stopKeySender : public ::testing::TestWithParam<stopCase> {};
+class afterTheShellTookTheTerminal : public ::testing::TestWithParam<takenBackCase> {};
 
-TEST_P(stopKeySender, DecidesWhetherThePageLeavesATerminalThatTheShellHasTakenBack) {
-  const stopCase row = GetParam();
-  const run job = runAsTheForegroundJob([row] { return stopAfterTheShellTookTheTerminal(row); });
+TEST_P(afterTheShellTookTheTerminal, ThePageLeavesOnlyAtTheStopKeyOrWhereTheTerminalStillHoldsTheServersModes) {
+  const takenBackCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return actAfterTheShellTookTheTerminal(row); });
   ASSERT_EQ(job.outcome, kept);
   if (row.pageTakenOff) {
     EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
@@ -80,12 +85,14 @@ TEST_P(stopKeySender, DecidesWhetherThePageLeavesATerminalThatTheShellHasTakenBa
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, stopKeySender,
-    ::testing::Values(stopCase{"TheTerminalsStopKeyWhereTheShellGaveNoSettings", platform::job_event::stop_key, false,
-                               true},
-                      stopCase{"TheTerminalsStopKeyWhereTheShellGaveItsOwn", platform::job_event::stop_key, true, true},
-                      stopCase{"AStopSentFromElsewhere", platform::job_event::stopping, false, false}),
-    [](const ::testing::TestParamInfo<stopCase>& row) { return std::string(row.param.name); });
+    Table, afterTheShellTookTheTerminal,
+    ::testing::Values(takenBackCase{"TheTerminalsStopKeyWhereTheShellGaveNoSettings", stopKey, false, true},
+                      takenBackCase{"TheTerminalsStopKeyWhereTheShellGaveItsOwn", stopKey, true, true},
+                      takenBackCase{"AStopSentFromElsewhere", stopFromElsewhere, false, false},
+                      takenBackCase{"AContinueWhereTheShellGaveNoSettings", continueFromElsewhere, false, true},
+                      takenBackCase{"AContinueWhereTheShellGaveItsOwn", continueFromElsewhere, true, false},
+                      takenBackCase{"TheEndWhereTheShellGaveNoSettings", giveTerminalBack, false, true}),
+    [](const ::testing::TestParamInfo<takenBackCase>& row) { return std::string(row.param.name); });
 
 // Ctrl+C or Ctrl+\ typed on the terminal ended a script around the server, and the shell took the
 // terminal back, giving it no settings; the server is ending. Later the foreground comes back to
@@ -134,8 +141,6 @@ void writeOnceTheThreadsLineIsGone() {
     writer.text = lineWhileInTheBackground;
   }).join();
 }
-
-void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
 
 // What the server does from the moment another job has taken the terminal's foreground, before
 // any look at the foreground or job event told it so.
