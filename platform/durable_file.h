@@ -13,19 +13,26 @@
 // A save holds a lock on its temporary file until the file is renamed or removed, and marks it with
 // an extended attribute that holds the file's own name; the system drops the lock when the saving
 // process ends, however it ends. The file is made without a name, locked and marked, and only then
-// named, so that it carries its mark from the moment it has a name. A name that then stands for
-// another file than the one written (another process's file renamed onto it, or another file that
-// /proc named) is not the save's: it is left as it is, and the file is made under a fresh name
-// instead, as below; a name whose file cannot be told is left too, and the save fails. A file is
-// taken for the leftover of an ended save only when it is a regular file under a temporary name of
-// `path`, carries that mark naming it, and is not locked: a file that no save made is never
-// removed. Where the file system makes no file without a name, or /proc, through which it is named,
-// is not the proc file system (not mounted, or another file system in its place), the file is made
-// under its name and locked and marked after, and a save that ends in between leaves an unmarked
-// file. Where the file system keeps no extended attributes, or the lock cannot be taken at all, the
-// save goes on unmarked, and its file stays should it end before its rename. The directory is read
-// for leftovers at the first replace of `path` in a process and after a replace of it that failed,
-// not at every replace, so that a replace costs the same however many files share the directory.
+// named, through its entry in /proc, so that it carries its mark from the moment it has a name. It
+// is named so only while that entry, followed, stands for the file itself: an entry that stands for
+// another file (another process's entries mounted over this process's own) or cannot be read is not
+// used, and the file is made under its name instead, as below. Once given, the name is checked: one
+// that stands for another file than the one written (another process's file renamed onto it before
+// the check, or another file that /proc named) is not the save's: it is left as it is, and the file
+// is made under a fresh name instead; a name whose file cannot be told is left too, and the save
+// fails. A file renamed onto the name after that check is not told from the save's: the save's
+// rename makes it `path`. A save that fails removes its name only while the name stands for the
+// save's file, so that such a file is lost only when it arrives between that last look and the
+// removal, two system calls apart; a name whose file cannot be told then stays. A file is taken for
+// the leftover of an ended save only when it is a regular file under a temporary name of `path`,
+// carries that mark naming it, and is not locked: a file that no save made is never removed. Where
+// the file system makes no file without a name, or /proc, through which it is named, is not the
+// proc file system (not mounted, or another file system in its place), the file is made under its
+// name and locked and marked after, and a save that ends in between leaves an unmarked file. Where
+// the file system keeps no extended attributes, or the lock cannot be taken at all, the save goes
+// on unmarked, and its file stays should it end before its rename. The directory is read for
+// leftovers at the first replace of `path` in a process and after a replace of it that failed, not
+// at every replace, so that a replace costs the same however many files share the directory.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -39,7 +46,8 @@ namespace platform {
 enum class replace_outcome {
     // `path` holds the new content, on disk.
     replaced,
-    // `path` is as it was; the temporary file is gone, unless its removal failed too.
+    // `path` is as it was; the temporary file is gone, unless its name could not be told to stand
+    // for it or could not be removed.
     unchanged,
     // `path` holds the new content, but its directory could not be flushed: until the system
     // writes the directory by itself, a system stop may bring the old content back.
@@ -67,6 +75,8 @@ struct durable_file_calls {
     int (*name)(int file, const char* path);
     // The status of the file system through which `name` names an open file.
     int (*naming_file_system)(struct statfs* status);
+    // The status of what the entry through which `name` would name the open file `file` stands for.
+    int (*naming_entry_status)(int file, struct stat* status);
     // Takes a file's lock without waiting.
     int (*lock)(int file);
     // Gives the open file the group `group`; its owner stays.

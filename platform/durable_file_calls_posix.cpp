@@ -18,15 +18,20 @@ int system_open(const char* path, int flags, unsigned mode) {
 // Where /proc holds an entry of each of the process's open files, named by its descriptor.
 constexpr char open_files[] = "/proc/self/fd";
 
+// The entry in /proc of the open file `file`.
+std::string entry_of(int file) { return std::string(open_files) + "/" + std::to_string(file); }
+
 // Through the file's entry in /proc, as a process without the right to name any open file by its
 // descriptor alone can. A link is made only where `path` names nothing, and none at `path` is
 // followed.
 int system_name(int file, const char* path) {
-    const std::string open_file = std::string(open_files) + "/" + std::to_string(file);
-    return ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+    return ::linkat(AT_FDCWD, entry_of(file).c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
 }
 
 int system_naming_file_system(struct statfs* status) { return ::statfs(open_files, status); }
+
+// Followed, as `name` follows it to link the file.
+int system_naming_entry_status(int file, struct stat* status) { return ::stat(entry_of(file).c_str(), status); }
 
 // The lock belongs to the open file, not to the process: a leftover removal in this same process
 // is refused it as one in another process is.
@@ -56,13 +61,13 @@ long system_get_attribute(int file, const char* name, void* value, std::size_t s
     return ::fgetxattr(file, name, value, size);
 }
 
-durable_file_calls calls{system_open,          system_name,          system_naming_file_system,
-                         system_lock,          system_change_group,  system_set_mode,
-                         system_write,         ::fsync,              ::close,
-                         ::rename,             ::unlink,             system_file_status,
-                         system_path_status,   system_duplicate,     system_set_attribute,
-                         system_get_attribute, ::fremovexattr,       ::opendir,
-                         ::readdir,            ::closedir};
+durable_file_calls calls{system_open,                system_name,                system_naming_file_system,
+                         system_naming_entry_status, system_lock,                system_change_group,
+                         system_set_mode,            system_write,               ::fsync,
+                         ::close,                    ::rename,                   ::unlink,
+                         system_file_status,         system_path_status,         system_duplicate,
+                         system_set_attribute,       system_get_attribute,       ::fremovexattr,
+                         ::opendir,                  ::readdir,                  ::closedir};
 
 }  // namespace
 

@@ -87,6 +87,17 @@ bool mark_as_unfinished_save(temporary_file& temporary) {
     return errno == ENOTSUP || fail_with(errno);
 }
 
+// Removes the temporary name only while it stands for the save's own file: a file that another
+// process renamed onto it is that process's, and stays. One renamed there between the check and the
+// removal is still removed; nothing closes that window for a removal by name. A name whose file
+// cannot be told stays; the clean-up of leftovers removes it later if it is the save's own, marked.
+void remove_own_name(const temporary_file& temporary) {
+    struct stat opened {};
+    if (durable_calls().file_status(temporary.file, &opened) == 0 && names_file(temporary.path.c_str(), opened)) {
+        durable_calls().remove(temporary.path.c_str());
+    }
+}
+
 enum class made { named, unsupported, failed };
 
 // Once the file is named, another process may rename a file of its own onto the name, and a /proc
@@ -106,14 +117,28 @@ made named_as_written(const temporary_file& temporary) {
     return same_file(opened, named) ? made::named : made::unsupported;
 }
 
+// Whether the entry through which `name` names the open file stands for that file. /proc may be the
+// proc file system and still hold another process's entries where this process's own belong (those
+// of another process mounted over them): a name given through one would be a link to that other
+// process's file. An entry whose file cannot be told is not trusted either; the file made under its
+// name instead needs nothing of /proc.
+bool entry_stands_for(int file) {
+    const durable_file_calls& calls = durable_calls();
+    struct stat opened {};
+    struct stat entry {};
+    return calls.file_status(file, &opened) == 0 && calls.naming_entry_status(file, &entry) == 0 &&
+           same_file(opened, entry);
+}
+
 // Names the unnamed `temporary.file` under a fresh temporary name of `path`; `unsupported` where
-// /proc cannot name it or the name came to stand for another file. When `locked`, the file is
-// marked with each name before it takes it; an unlocked file is never marked, so that no clean-up
-// may take it.
+// /proc cannot name it, its entry stands for another file, or the name came to stand for another
+// file. When `locked`, the file is marked with each name before it takes it; an unlocked file is
+// never marked, so that no clean-up may take it.
 made name_marked(const std::string& path, bool locked, temporary_file& temporary) {
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
         if (!draw_temporary_name(path, temporary.path)) return made::failed;
         if (locked && !mark_as_unfinished_save(temporary)) return made::failed;
+        if (!entry_stands_for(temporary.file)) return made::unsupported;
         if (durable_calls().name(temporary.file, temporary.path.c_str()) == 0) return named_as_written(temporary);
         // No /proc to name the file through.
         if (errno == ENOENT) return made::unsupported;
@@ -197,12 +222,13 @@ bool create_named_beside(const std::string& path, unsigned mode, temporary_file&
         const hold_result hold = hold_temporary(temporary.file, temporary.path);
         if (hold == hold_result::unlocked) return true;
         if (hold == hold_result::locked && mark_as_unfinished_save(temporary)) return true;
-        calls.close(temporary.file);
         if (hold != hold_result::taken) {
             const int cause = last_error();
-            calls.remove(temporary.path.c_str());
+            remove_own_name(temporary);
+            calls.close(temporary.file);
             return fail_with(cause);
         }
+        calls.close(temporary.file);
     }
     return fail_with(EEXIST);
 }
@@ -260,11 +286,11 @@ bool flush_directory_of(const std::string& path) {
     return flushed || fail_with(cause);
 }
 
-// Renames the written temporary file over `path`; on failure it is removed.
-bool rename_over(const std::string& temporary, const std::string& path) {
-    if (durable_calls().rename(temporary.c_str(), path.c_str()) == 0) return true;
+// Renames the written temporary file over `path`; on failure its name is removed.
+bool rename_over(const temporary_file& temporary, const std::string& path) {
+    if (durable_calls().rename(temporary.path.c_str(), path.c_str()) == 0) return true;
     fail_with(errno);
-    durable_calls().remove(temporary.c_str());
+    remove_own_name(temporary);
     return false;
 }
 
@@ -275,12 +301,12 @@ replace_outcome replace_through_temporary(const std::string& path, const char* b
     if (!create_temporary_beside(path, kept.created_mode, temporary)) return replace_outcome::unchanged;
     if (!keep_attributes(temporary.file, kept) || !write_through_copy(temporary.file, bytes, size)) {
         const int cause = last_error();
-        calls.remove(temporary.path.c_str());
+        remove_own_name(temporary);
         calls.close(temporary.file);
         fail_with(cause);
         return replace_outcome::unchanged;
     }
-    const bool renamed = rename_over(temporary.path, path);
+    const bool renamed = rename_over(temporary, path);
     // The mark names a name the file no longer has, so it could never make the file a leftover;
     // it goes only so that the network file carries nothing of the save. A failure is harmless.
     if (renamed && temporary.marked) calls.remove_attribute(temporary.file, unfinished_save_mark);

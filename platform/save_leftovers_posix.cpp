@@ -67,11 +67,9 @@ void remove_if_left_over(const std::string& path, const char* name) {
     const int file = calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (file < 0) return;
     struct stat opened {};
-    struct stat named {};
     const bool left_over = calls.file_status(file, &opened) == 0 && S_ISREG(opened.st_mode) &&
                            carries_mark_naming(file, name) && calls.lock(file) == 0 &&
-                           calls.path_status(path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                           same_file(opened, named);
+                           names_file(path.c_str(), opened);
     if (left_over) calls.remove(path.c_str());
     calls.close(file);
 }

@@ -40,6 +40,8 @@ constexpr const char* closeLeftover = "close leftover";
 constexpr const char* targetStatus = "target status";
 // The status of the file system at /proc, through which the unnamed file is named.
 constexpr const char* namingFileSystem = "naming file system";
+// The status of the file that the unnamed file's entry in /proc stands for.
+constexpr const char* namingEntryStatus = "naming entry status";
 // The save's file made without a name, and its naming.
 constexpr const char* createUnnamed = "create unnamed";
 constexpr const char* name = "name";
@@ -66,10 +68,10 @@ constexpr const char* closeDirectory = "close directory";
 class durableStepsRecorded {
  public:
   durableStepsRecorded()
-      : previous(platform::replace_durable_file_calls({open, name, namingFileSystem, lock, changeGroup, setMode, write,
-                                                       flush, close, rename, remove, fileStatus, pathStatus, duplicate,
-                                                       setAttribute, getAttribute, removeAttribute, openListing,
-                                                       nextEntry, closeListing})) {
+      : previous(platform::replace_durable_file_calls({open, name, namingFileSystem, namingEntry, lock, changeGroup,
+                                                       setMode, write, flush, close, rename, remove, fileStatus,
+                                                       pathStatus, duplicate, setAttribute, getAttribute,
+                                                       removeAttribute, openListing, nextEntry, closeListing})) {
     active() = this;
   }
   ~durableStepsRecorded() {
@@ -102,6 +104,9 @@ class durableStepsRecorded {
   // Gives the status of the file system that names the unnamed file in place of the calls before
   // the recorder, when set.
   std::function<int(struct statfs* status)> namingFileSystemStatus;
+  // Gives the status of what the unnamed file's entry stands for in place of the calls before the
+  // recorder, when set.
+  std::function<int(int file, struct stat* status)> namingEntryStatus;
   // Changes the status of a name that a step read, with the step's name, when set.
   std::function<void(const std::string& name, struct stat& status)> nameStatusRead;
 
@@ -171,6 +176,12 @@ class durableStepsRecorded {
     durableStepsRecorded& self = *active();
     if (failsNow(step::namingFileSystem)) return -1;
     return self.namingFileSystemStatus ? self.namingFileSystemStatus(status) : self.previous.naming_file_system(status);
+  }
+  static int namingEntry(int file, struct stat* status) {
+    durableStepsRecorded& self = *active();
+    if (failsNow(step::namingEntryStatus)) return -1;
+    if (self.namingEntryStatus) return self.namingEntryStatus(file, status);
+    return self.previous.naming_entry_status(file, status);
   }
   static int lock(int file) {
     if (failsNow(isLeftover(file) ? step::lockLeftover : step::lock)) return -1;

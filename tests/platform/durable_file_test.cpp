@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,8 +100,11 @@ std::vector<std::string> stepsThen(std::vector<std::string> steps, const std::ve
 const std::vector<std::string> stepsBeforeCreating = {step::listDirectory, step::closeListing, step::targetStatus,
                                                       step::namingFileSystem};
 
+// The file's entry in /proc checked to stand for the file, then the file named through it.
+const std::vector<std::string> stepsNamingThroughTheEntry = {step::fileStatus, step::namingEntryStatus, step::name};
+
 const std::vector<std::string> stepsUntilNameTried =
-    stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark, step::name});
+    stepsThen(stepsThen(stepsBeforeCreating, {step::createUnnamed, step::lock, step::mark}), stepsNamingThroughTheEntry);
 
 // Named, and the name checked to stand for the file written.
 const std::vector<std::string> stepsUntilNamed = stepsThen(stepsUntilNameTried, {step::fileStatus, step::nameStatus});
@@ -125,6 +129,9 @@ const std::vector<std::string> stepsAfterTheRename = {step::unmark, step::closeF
 
 const std::vector<std::string> stepsAfterTheRenameUnmarked = {step::closeFile, step::openDirectory,
                                                               step::flushDirectory, step::closeDirectory};
+
+// The temporary name checked to stand for the save's file, then removed.
+const std::vector<std::string> stepsRemovingTheOwnName = {step::fileStatus, step::nameStatus, step::remove};
 
 // The mark on the file at `path`, or "" with errno set when it has none.
 std::string markOf(const std::string& path) {
@@ -473,7 +480,8 @@ const failingStepCase failingStepCases[] = {
                          stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"ATakenNameIsPassedOverForAFreshOneThatTheFileIsMarkedWith", step::name, EEXIST, replace_outcome::replaced,
-     stepsThen(stepsThen(stepsThen(stepsUntilNameTried, {step::mark, step::name, step::fileStatus, step::nameStatus}),
+     stepsThen(stepsThen(stepsThen(stepsThen(stepsUntilNameTried, {step::mark}),
+                                   stepsThen(stepsNamingThroughTheEntry, {step::fileStatus, step::nameStatus})),
                          stepsFromTheGroupToTheRename),
                stepsAfterTheRename)},
     {"AFileThatCannotBeNamedLeavesTheTargetAsItWas", step::name, EIO, replace_outcome::unchanged,
@@ -482,7 +490,8 @@ const failingStepCase failingStepCases[] = {
      stepsThen(stepsUntilNameTried, {step::closeFile})},
     {"AFileThatCannotBeLockedIsNamedUnmarked", step::lock, ENOLCK, replace_outcome::replaced,
      stepsThen(stepsThen(stepsBeforeCreating,
-                         {step::createUnnamed, step::lock, step::name, step::fileStatus, step::nameStatus}),
+                         stepsThen(stepsThen({step::createUnnamed, step::lock}, stepsNamingThroughTheEntry),
+                                   {step::fileStatus, step::nameStatus})),
                stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
     {"AFileSystemWithoutExtendedAttributesLeavesTheFileUnmarked", step::mark, ENOTSUP, replace_outcome::replaced,
      stepsThen(stepsUntilNamed, stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked))},
@@ -491,21 +500,25 @@ const failingStepCase failingStepCases[] = {
     {"AGroupThatCannotBeGivenLeavesTheSaveGoingOn", step::changeGroup, EPERM, replace_outcome::replaced,
      stepsThen(stepsUntilRenamed, stepsAfterTheRename)},
     {"APermissionThatCannotBeKeptRemovesTheTemporaryFile", step::setMode, EPERM, replace_outcome::unchanged,
-     stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode, step::remove, step::closeFile})},
+     stepsThen(stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode}),
+               stepsThen(stepsRemovingTheOwnName, {step::closeFile}))},
     {"ADescriptorThatCannotBeDuplicatedRemovesTheTemporaryFile", step::duplicate, EMFILE,
      replace_outcome::unchanged,
-     stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode, step::duplicate, step::remove, step::closeFile})},
+     stepsThen(stepsThen(stepsUntilNamed, {step::changeGroup, step::setMode, step::duplicate}),
+               stepsThen(stepsRemovingTheOwnName, {step::closeFile}))},
     {"AFailedWriteRemovesTheTemporaryFile", step::write, ENOSPC, replace_outcome::unchanged,
-     stepsThen(stepsUntilWritten, {step::closeFile, step::remove, step::closeFile})},
+     stepsThen(stepsThen(stepsUntilWritten, {step::closeFile}), stepsThen(stepsRemovingTheOwnName, {step::closeFile}))},
     {"AnInterruptedWriteIsTakenUpAgain", step::write, EINTR, replace_outcome::replaced,
      stepsThen(stepsThen(stepsUntilWritten, {step::write, step::flushFile, step::closeFile, step::rename}),
                stepsAfterTheRename)},
     {"AFailedFlushOfTheFileNeverRenamesIt", step::flushFile, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::remove, step::closeFile})},
+     stepsThen(stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile}),
+               stepsThen(stepsRemovingTheOwnName, {step::closeFile}))},
     {"AFailedCloseOfTheFileNeverRenamesIt", step::closeFile, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile, step::remove, step::closeFile})},
+     stepsThen(stepsThen(stepsUntilWritten, {step::flushFile, step::closeFile}),
+               stepsThen(stepsRemovingTheOwnName, {step::closeFile}))},
     {"AFailedRenameRemovesTheTemporaryFile", step::rename, EXDEV, replace_outcome::unchanged,
-     stepsThen(stepsUntilRenamed, {step::remove, step::closeFile})},
+     stepsThen(stepsThen(stepsUntilRenamed, stepsRemovingTheOwnName), {step::closeFile})},
     {"AMarkThatCannotBeTakenOffTheNewFileLeavesItReplaced", step::unmark, EIO, replace_outcome::replaced,
      stepsThen(stepsUntilRenamed, stepsAfterTheRename)},
     {"ADirectoryThatCannotBeOpenedLeavesTheNewContentNotKnownDurable", step::openDirectory, EACCES,
@@ -520,13 +533,15 @@ const failingStepCase failingStepCases[] = {
                stepsThen(stepsFromTheGroupToTheRename, stepsAfterTheRenameUnmarked)),
      true},
     {"UnderItsNameAFileWhoseStatusCannotBeReadIsRemoved", step::fileStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilCreatedUnderItsName, {step::lock, step::fileStatus, step::closeFile, step::remove}), true},
+     stepsThen(stepsThen(stepsUntilCreatedUnderItsName, {step::lock, step::fileStatus}),
+               stepsThen(stepsRemovingTheOwnName, {step::closeFile})),
+     true},
     {"UnderItsNameAFileWhoseNameCannotBeCheckedIsRemoved", step::nameStatus, EIO, replace_outcome::unchanged,
-     stepsThen(stepsUntilCreatedUnderItsName,
-               {step::lock, step::fileStatus, step::nameStatus, step::closeFile, step::remove}),
+     stepsThen(stepsThen(stepsUntilCreatedUnderItsName, {step::lock, step::fileStatus, step::nameStatus}),
+               stepsThen(stepsRemovingTheOwnName, {step::closeFile})),
      true},
     {"UnderItsNameAMarkThatCannotBeSetRemovesTheTemporaryFile", step::mark, ENOSPC, replace_outcome::unchanged,
-     stepsThen(stepsUntilMarkedUnderItsName, {step::closeFile, step::remove}), true},
+     stepsThen(stepsThen(stepsUntilMarkedUnderItsName, stepsRemovingTheOwnName), {step::closeFile}), true},
 };
 
 class durableFileFailingStep : public durableFile, public testing::WithParamInterface<failingStepCase> {};
@@ -552,9 +567,77 @@ TEST_P(durableFileFailingStep, GivesItsOutcomeWithItsCauseAndLeavesNoTemporaryFi
 INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailingStep, testing::ValuesIn(failingStepCases),
                          [](const testing::TestParamInfo<failingStepCase>& row) { return std::string(row.param.name); });
 
+// A save that fails once its name is given removes the name only while it stands for the save's own
+// file: a file that another process renamed onto it meanwhile is that process's, and stays with its
+// content. While the name is still the save's, it goes.
+struct failureOnceNamedCase {
+  const char* name;
+  const char* failingStep;
+  int error;
+  // The file system makes no file without a name.
+  bool withoutUnnamedFiles = false;
+};
+
+void PrintTo(const failureOnceNamedCase& row, std::ostream* out) { *out << row.name; }
+
+const failureOnceNamedCase failureOnceNamedCases[] = {
+    {"APermissionThatCannotBeKept", step::setMode, EPERM},
+    {"ADescriptorThatCannotBeDuplicated", step::duplicate, EMFILE},
+    {"AFailedWrite", step::write, ENOSPC},
+    {"AFailedFlushOfTheFile", step::flushFile, EIO},
+    {"AFailedCloseOfTheFile", step::closeFile, EIO},
+    {"AFailedRename", step::rename, EXDEV},
+    {"UnderItsNameAMarkThatCannotBeSet", step::mark, ENOSPC, true},
+    {"UnderItsNameANameThatCannotBeChecked", step::nameStatus, EIO, true},
+};
+
+class durableFileFailureOnceNamed : public durableFile, public testing::WithParamInterface<failureOnceNamedCase> {};
+
+TEST_P(durableFileFailureOnceNamed, RemovesTheTemporaryNameOnlyWhileItIsTheSavesOwn) {
+  const failureOnceNamedCase& row = GetParam();
+  const std::string foreign = directory + "/foreign";
+  const std::string foreignContent = "another process's file";
+  for (const bool renamedOnto : {true, false}) {
+    SCOPED_TRACE(renamedOnto ? "another file renamed onto the name before the failing step"
+                             : "the name still the save's");
+    writeFile(foreign, foreignContent);
+    durableStepsRecorded recorder;
+    if (row.withoutUnnamedFiles) recorder.fail(step::createUnnamed, EOPNOTSUPP, durableStepsRecorded::always);
+    recorder.fail(row.failingStep, row.error);
+    std::string renamedTo;
+    recorder.beforeStep = [&](const std::string& name) {
+      if (!renamedOnto || name != row.failingStep || !renamedTo.empty()) return;
+      renamedTo = recorder.temporaries.back();
+      ASSERT_EQ(::rename(foreign.c_str(), renamedTo.c_str()), 0);
+    };
+    platform::set_last_error(0);
+
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::unchanged));
+
+    EXPECT_EQ(platform::last_error(), row.error);
+    EXPECT_EQ(contentOf(target), oldContent);
+    if (renamedOnto) {
+      ASSERT_FALSE(renamedTo.empty()) << "the failing step never ran";
+      EXPECT_EQ(contentOf(renamedTo), foreignContent);
+      const std::string renamedName = std::filesystem::path(renamedTo).filename().string();
+      EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", renamedName}));
+      std::filesystem::remove(renamedTo);
+    } else {
+      EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"foreign", "network.dat"}));
+      std::filesystem::remove(foreign);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailureOnceNamed, testing::ValuesIn(failureOnceNamedCases),
+                         [](const testing::TestParamInfo<failureOnceNamedCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
 // A name whose file the save cannot tell is left as it is, though it is most likely the save's own:
 // the save fails with the cause. Its file is marked and unlocked once the save has ended, so the
-// next save removes it as a leftover.
+// next save removes it as a leftover. The step fails from the naming on, so that the check of the
+// entry before it is not what fails.
 const failingStepCase untoldNameCases[] = {
     {"ANameWhoseOpenFilesStatusCannotBeReadStays", step::fileStatus, EIO, replace_outcome::unchanged,
      stepsThen(stepsUntilNameTried, {step::fileStatus, step::closeFile})},
@@ -567,7 +650,12 @@ class durableFileUntoldName : public durableFile, public testing::WithParamInter
 TEST_P(durableFileUntoldName, FailsTheSaveWithItsCauseAndTheNextSaveRemovesIt) {
   const failingStepCase& row = GetParam();
   durableStepsRecorded recorder;
-  recorder.fail(row.failingStep, row.error);
+  bool failureSet = false;
+  recorder.beforeStep = [&](const std::string& name) {
+    if (name != step::name || failureSet) return;
+    failureSet = true;
+    recorder.fail(row.failingStep, row.error);
+  };
   platform::set_last_error(0);
 
   EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(row.outcome));
@@ -1104,6 +1192,47 @@ TEST_F(durableFile, ANameShowingTheFilesInodeOnAnotherDeviceIsTakenForAnotherFil
   }
 }
 
+// /proc may be the proc file system and still hold, where this process's entries of open files
+// belong, those of another process: the entry of the save's descriptor then stands for that
+// process's file, and naming through it would give that file one more name. An entry that stands
+// for another file, or whose file cannot be told, is not used: the save makes its file under its
+// name, and the other file keeps its one name and its content.
+TEST_F(durableFile, AnEntryInProcThatIsNotTheSavesFileIsNeverNamedThrough) {
+  const std::string other = directory + "/other";
+  const std::string otherContent = "another process's file";
+  writeFile(other, otherContent);
+  const struct {
+    const char* behaviour;
+    std::function<void(durableStepsRecorded&)> makeTheEntry;
+  } cases[] = {
+      {"an entry that stands for another process's file",
+       [&](durableStepsRecorded& recorder) {
+         recorder.namingEntryStatus = [&](int, struct stat* status) { return ::stat(other.c_str(), status); };
+       }},
+      {"an entry whose file cannot be told",
+       [](durableStepsRecorded& recorder) { recorder.fail(step::namingEntryStatus, EACCES); }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.behaviour);
+    durableStepsRecorded recorder;
+    // As naming through the other process's entry would.
+    recorder.naming = [&](int, const char* path) { return ::link(other.c_str(), path); };
+    row.makeTheEntry(recorder);
+
+    EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::name), 0);
+    EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::create), 1);
+    struct stat otherFile {};
+    ASSERT_EQ(::stat(other.c_str(), &otherFile), 0);
+    EXPECT_EQ(otherFile.st_nlink, 1u);
+    EXPECT_EQ(contentOf(other), otherContent);
+    EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", "other"}));
+    EXPECT_EQ(contentOf(target), newContent);
+    writeFile(target, oldContent);
+  }
+}
+
 // A /proc that is no proc file system may hold anything at a descriptor's entry, and no name given
 // through it is to be trusted: the save does not make its file without a name, and makes it under
 // its name at once.
@@ -1221,6 +1350,82 @@ TEST_F(durableFile, ASaveUnderAProcOfAnotherFileSystemSucceedsAndLeavesWhatItHol
     EXPECT_EQ(contentOf(target), newContent);
     EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"a-directory", "network.dat"}));
   }
+}
+
+// A real mount, seen by a child process alone, of another process's entries of open files over the
+// child's own: /proc is the proc file system, but every entry through which a save of the child may
+// name its file stands for a file that the other process holds open. Every save succeeds, and that
+// file keeps its one name and its content.
+TEST_F(durableFile, SavesUnderAnotherProcesssEntriesOfOpenFilesLeaveThatProcesssFileAsItWas) {
+  if (!mountNamespace::possible()) GTEST_SKIP() << "only root may mount another process's entries over /proc's";
+  constexpr int saves = 5;
+  const std::string other = directory + "/other";
+  const std::string otherContent = "another process's file";
+  writeFile(other, otherContent);
+  const std::string noMountOfItsOwn = "no mount of its own: ";
+
+  const std::string report = textFromChild([&]() -> std::string {
+    if (!mountNamespace::enterOwn()) return noMountOfItsOwn + std::strerror(errno);
+    int ready[2];
+    int release[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return "no pipe";
+    // At the lowest free descriptor, where the save opens its own files.
+    const int otherFile = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      // Holds the other file at every descriptor the save may open, a few beyond the lowest free one,
+      // until the saving process lets it go or ends.
+      for (int descriptor = otherFile + 1; descriptor <= otherFile + 8; ++descriptor) ::dup2(otherFile, descriptor);
+      ::close(release[1]);
+      char byte = 'r';
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+      while (::read(release[0], &byte, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    // Every descriptor below it stays open, so that the save's first descriptor is that one.
+    ::close(otherFile);
+    const auto letTheHolderGo = [&] {
+      ::close(release[1]);
+      ::waitpid(holder, nullptr, 0);
+    };
+    char byte = 0;
+    if (holder < 0 || ::read(ready[0], &byte, 1) != 1) return "no process holding the other file";
+    const std::string holdersEntries = "/proc/" + std::to_string(holder) + "/fd";
+    if (::mount(holdersEntries.c_str(), "/proc/self/fd", nullptr, MS_BIND, nullptr) != 0) {
+      const std::string refused = noMountOfItsOwn + std::strerror(errno);
+      letTheHolderGo();
+      return refused;
+    }
+    struct stat entry {};
+    struct stat otherFileStatus {};
+    if (::stat(("/proc/self/fd/" + std::to_string(otherFile)).c_str(), &entry) != 0 ||
+        ::stat(other.c_str(), &otherFileStatus) != 0 || entry.st_dev != otherFileStatus.st_dev ||
+        entry.st_ino != otherFileStatus.st_ino) {
+      letTheHolderGo();
+      return "the entries in /proc are not the holder's";
+    }
+
+    std::string found;
+    for (int save = 0; save < saves; ++save) {
+      const replace_outcome outcome = replaceTarget(newContent);
+      found += outcomeName(outcome);
+      if (outcome != replace_outcome::replaced) found += ": " + platform::error_text(platform::last_error());
+      found += ", then the other file is " + whatStandsAt(other) + "\n";
+    }
+    letTheHolderGo();
+    return found;
+  });
+
+  if (report.rfind(noMountOfItsOwn, 0) == 0) GTEST_SKIP() << report;
+  std::string expected;
+  for (int save = 0; save < saves; ++save) {
+    expected += std::string(outcomeName(replace_outcome::replaced)) +
+                ", then the other file is a file with 1 links holding " + otherContent + "\n";
+  }
+  EXPECT_EQ(report, expected);
+  EXPECT_EQ(contentOf(target), newContent);
+  EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"network.dat", "other"}));
 }
 
 // A second save that runs whole while the first one writes: each writes only its own file, and
