@@ -140,6 +140,16 @@ inline bool showThePage() {
   return true;
 }
 
+// As the keyboard thread does at its next pass: the page takes the terminal up again when it was
+// asked to, and shows itself. False when it was not asked.
+inline bool pageRetakesTheTerminal() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  if (!followTerminalRetake()) return false;
+  writePageText(0, 0, "the page again");
+  refreshPageWindow();
+  return true;
+}
+
 // Writes the marker straight to the terminal, whoever holds it.
 inline void writeMarker() {
   [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, marker, std::char_traits<char>::length(marker));

@@ -10,6 +10,11 @@
 //
 // A shell that took the terminal back may give it its settings while the page leaves curses mode:
 // the page's modes never come back over them, so that the shell never takes them for its own.
+//
+// A line may begin while the server leaves the terminal at a stop or end key, before it lets go:
+// the line goes to the terminal, and the server waits for it once it has let go, so that no part of
+// it reaches the terminal after the stop, when the terminal may belong to another job. The line
+// begins as the server gives the terminal its settings back, on a terminal that takes no output.
 #include <curses.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -21,9 +26,11 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 
+#include "controller/curses_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
 #include "controller/terminal_job_control.h"
@@ -36,6 +43,9 @@ using namespace foregroundJob;
 
 constexpr pid_t noThread = 0;
 
+// What the line's cases find wrong, besides the outcomes every job's body has.
+enum lineOutcome : int { noLineWaiting = pagesModesOverTheShells + 1, lineStillUnderWay };
+
 std::atomic<bool> drawingArmed{false};
 std::atomic<bool> shellActsArmed{false};
 std::atomic<bool> watchingForThePagesModes{false};
@@ -44,14 +54,21 @@ termios pagesModes{};
 std::thread drawing;
 std::atomic<pid_t> drawingThread{noThread};
 std::atomic<bool> drawn{false};
+std::atomic<bool> lineArmed{false};
+std::thread line;
+std::atomic<pid_t> lineThread{noThread};
+std::atomic<bool> lineWaited{false};
 
-// True while thread `id` of this process waits in the system, as for a lock.
-bool waitsForALock(pid_t id) {
+// The system call in which thread `id` of this process waits; -1 while it runs or once it ended.
+long callWaitedIn(pid_t id) {
   std::ifstream call("/proc/self/task/" + std::to_string(id) + "/syscall");
   long number = -1;
   call >> number;
-  return number == SYS_futex;
+  return number;
 }
+
+// True while thread `id` of this process waits in the system, as for a lock.
+bool waitsForALock(pid_t id) { return callWaitedIn(id) == SYS_futex; }
 
 void drawThePage() {
   drawingThread = static_cast<pid_t>(syscall(SYS_gettid));
@@ -78,6 +95,18 @@ void startTheDrawing() {
   drawing = std::thread(drawThePage);
   putTheCallerBehind(drawing);
   eventually([] { return drawn || (drawingThread != noThread && waitsForALock(drawingThread)); }, patience);
+}
+
+void writeALine() {
+  lineThread = static_cast<pid_t>(syscall(SYS_gettid));
+  std::cout << "a line begun as the server leaves the terminal" << std::endl;
+}
+
+// Begins the line once, and returns once its write waits for the terminal.
+void beginALine() {
+  if (!lineArmed.exchange(false)) return;
+  line = std::thread(writeALine);
+  lineWaited = eventually([] { return lineThread != noThread && callWaitedIn(lineThread) == SYS_write; }, patience);
 }
 
 template <class Call>
@@ -110,7 +139,9 @@ extern "C" int endwin() {
   return result;
 }
 
+// The system's own, with the line begun first.
 extern "C" int tcsetattr(int fd, int when, const termios* settings) {
+  beginALine();
   if (watchingForThePagesModes && sameSettings(*settings, pagesModes)) pagesModesGivenAfterTheShell = true;
   return giveSettings(fd, when, settings);
 }
@@ -150,5 +181,40 @@ int stopKeyWithTheShellActingMeanwhile() {
 TEST(stopKey, NeverGivesThePagesModesBackOverTheSettingsAShellGaveMeanwhile) {
   EXPECT_EQ(runAsTheForegroundJob(stopKeyWithTheShellActingMeanwhile).outcome, kept);
 }
+
+// A key that has the server leave the terminal, stopping or ending it.
+struct leavingKey {
+  const char* name;
+  void (*press)();
+};
+
+void PrintTo(const leavingKey& key, std::ostream* stream) { *stream << key.name; }
+
+void pressTheStopKey() { followJobEvent(platform::job_event::stop_key); }
+
+// The terminal takes no output, so the line's write ends only where the terminal is cut off.
+int keyWithALineBegunMeanwhile(void (*press)()) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (tcflow(STDOUT_FILENO, TCOOFF) != 0) return notSetUp;
+  lineArmed = true;
+  press();
+  const bool endedFirst = terminalCutOff();
+  if (line.joinable()) line.join();
+  if (!lineWaited) return noLineWaiting;
+  if (!endedFirst) return lineStillUnderWay;
+  return kept;
+}
+
+class aLineBegunAsTheServerLeaves : public ::testing::TestWithParam<leavingKey> {};
+
+TEST_P(aLineBegunAsTheServerLeaves, HasEndedOnceTheServerLetGo) {
+  const leavingKey key = GetParam();
+  EXPECT_EQ(runAsTheForegroundJob([key] { return keyWithALineBegunMeanwhile(key.press); }).outcome, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, aLineBegunAsTheServerLeaves,
+                         ::testing::Values(leavingKey{"TheStopKey", pressTheStopKey},
+                                           leavingKey{"AnEndKey", leaveTerminalAtAnEndKey}),
+                         [](const ::testing::TestParamInfo<leavingKey>& key) { return std::string(key.param.name); });
 
 }  // namespace

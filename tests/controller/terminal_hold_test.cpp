@@ -192,16 +192,6 @@ INSTANTIATE_TEST_SUITE_P(Table, whileAnotherJobHasTheTerminal,
                            return std::string(row.param.name);
                          });
 
-// As the keyboard thread does at its next pass: the page takes the terminal up again when it was
-// asked to, and shows itself. False when it was not asked.
-bool pageRetakesTheTerminal() {
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  if (!followTerminalRetake()) return false;
-  writePageText(0, 0, "the page again");
-  refreshPageWindow();
-  return true;
-}
-
 // The server stopped from elsewhere while it held the terminal, so it left it; the shell's `fg`
 // gives it back, with a continue or, for a job it had let run in the background, with none. Then
 // the server ends.

@@ -1,7 +1,7 @@
 // The server's terminal around the stop key, in the process itself: a line under way to the
-// terminal has ended before the server stops, and curses, once it has a screen, has not taken the
-// stop key over. What is set up holds for the rest of its process, so each case runs in a process
-// of its own.
+// terminal has ended before the server stops or ends, and curses, once it has a screen, has not
+// taken the stop key over. What is set up holds for the rest of its process, so each case runs in a
+// process of its own.
 #include "controller/terminal_job_control.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +48,10 @@ bool writes(pid_t id) {
   std::exit(kept ? 0 : 1);
 }
 
-// A line goes to the terminal, which takes no output, when the stop key comes: the server stops
-// only once the line's write has ended, so that no part of it reaches the terminal later, when it
-// may belong to another job.
-[[noreturn]] void stopWhileALineIsUnderWay() {
+// A line goes to the terminal, which takes no output, when a stop or end key comes, or a stop from
+// elsewhere: the server stops only once the line's write has ended, so that no part of it reaches
+// the terminal later, when it may belong to another job.
+[[noreturn]] void stopWhileALineIsUnderWay(void (*stop)()) {
   pageTerminal terminal(terminalLines, terminalColumns);
   const int noKeyboard = open("/dev/null", O_RDONLY | O_CLOEXEC);
   dup2(noKeyboard, STDIN_FILENO);
@@ -65,7 +65,7 @@ bool writes(pid_t id) {
   });
   const pid_t writer = writersId.get_future().get();
   if (!eventually([writer] { return writes(writer); }, patience)) exitWith(false, "the line never waited");
-  followJobEvent(platform::job_event::stopping);
+  stop();
   // Only the write itself must have ended: what the writing thread does after it (its flush, its
   // future) may still be under way. A waiting write that the system wakes for a moment (a change of
   // the terminal's settings does) is not in the call then, so the writer is looked at for a while.
@@ -75,10 +75,30 @@ bool writes(pid_t id) {
   exitWith(endedFirst, "the server was ready to stop while the line was still under way");
 }
 
-TEST(stopKey, WaitsForALineUnderWayToTheTerminal) {
+// What stops or ends the server.
+struct stopCase {
+  const char* name;
+  void (*stop)();
+};
+
+void PrintTo(const stopCase& row, std::ostream* stream) { *stream << row.name; }
+
+void stopKey() { followJobEvent(platform::job_event::stop_key); }
+
+void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
+
+class lineUnderWay : public ::testing::TestWithParam<stopCase> {};
+
+TEST_P(lineUnderWay, HasEndedBeforeTheServerStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(stopWhileALineIsUnderWay(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(stopWhileALineIsUnderWay(GetParam().stop), testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, lineUnderWay,
+                         ::testing::Values(stopCase{"AtTheStopKey", stopKey},
+                                           stopCase{"AtAStopFromElsewhere", stopFromElsewhere},
+                                           stopCase{"AtAnEndKey", leaveTerminalAtAnEndKey}),
+                         [](const ::testing::TestParamInfo<stopCase>& row) { return std::string(row.param.name); });
 
 // Curses takes over the stop key when it finds it at its default, and then ignores it while it
 // writes to the terminal, so that a stop key pressed meanwhile is lost.

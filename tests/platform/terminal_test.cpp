@@ -90,6 +90,17 @@ void echoOff(termios& settings) { settings.c_lflag &= ~static_cast<tcflag_t>(ECH
 void canonicalModeOff(termios& settings) { settings.c_lflag &= ~static_cast<tcflag_t>(ICANON); }
 void flowControlOff(termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF); }
 void otherEraseKey(termios& settings) { settings.c_cc[VERASE] = 'h' & 0x1f; }
+void inputTranslationOff(termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL); }
+void outputProcessingOff(termios& settings) { settings.c_oflag &= ~static_cast<tcflag_t>(OPOST); }
+void twoStopBits(termios& settings) { settings.c_cflag |= CSTOPB; }
+// The first of the terminal's keys, and the last one the system keeps.
+void otherInterruptKey(termios& settings) { settings.c_cc[VINTR] = 'k' & 0x1f; }
+void otherSuspendKey(termios& settings) { settings.c_cc[VSUSP] = 'y' & 0x1f; }
+void otherSecondLineEnd(termios& settings) { settings.c_cc[VEOL2] = 'j' & 0x1f; }
+void otherReadMinimum(termios& settings) { settings.c_cc[VMIN] = 4; }
+void otherReadTimeout(termios& settings) { settings.c_cc[VTIME] = 3; }
+void otherOutputSpeed(termios& settings) { cfsetospeed(&settings, B1200); }
+void otherInputSpeed(termios& settings) { cfsetispeed(&settings, B1200); }
 
 // What the program does to the kept terminal, and whether the terminal then holds settings of its own.
 struct ownSettingsCase {
@@ -99,6 +110,13 @@ struct ownSettingsCase {
 };
 
 void PrintTo(const ownSettingsCase& row, std::ostream* stream) { *stream << row.name; }
+
+// The program turns flow control off, and then another program makes `change` to the settings.
+template <void (*change)(termios& settings)>
+void anotherProgramChangesTheProgramsOwn(int fd) {
+  platform::disable_flow_control();
+  changeSettings(fd, change);
+}
 
 class terminalOwnSettings : public ::testing::TestWithParam<ownSettingsCase> {};
 
@@ -144,6 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
                           changeSettings(fd, otherEraseKey);
                         },
                         false},
+        ownSettingsCase{"AnotherProgramsInputFlag", anotherProgramChangesTheProgramsOwn<inputTranslationOff>, false},
+        ownSettingsCase{"AnotherProgramsOutputFlag", anotherProgramChangesTheProgramsOwn<outputProcessingOff>, false},
+        ownSettingsCase{"AnotherProgramsControlFlag", anotherProgramChangesTheProgramsOwn<twoStopBits>, false},
+        ownSettingsCase{"AnotherProgramsFirstKey", anotherProgramChangesTheProgramsOwn<otherInterruptKey>, false},
+        ownSettingsCase{"AnotherProgramsStopKey", anotherProgramChangesTheProgramsOwn<otherSuspendKey>, false},
+        ownSettingsCase{"AnotherProgramsLastKey", anotherProgramChangesTheProgramsOwn<otherSecondLineEnd>, false},
+        ownSettingsCase{"AnotherProgramsReadMinimum", anotherProgramChangesTheProgramsOwn<otherReadMinimum>, false},
+        ownSettingsCase{"AnotherProgramsReadTimeout", anotherProgramChangesTheProgramsOwn<otherReadTimeout>, false},
+        ownSettingsCase{"AnotherProgramsOutputSpeed", anotherProgramChangesTheProgramsOwn<otherOutputSpeed>, false},
+        ownSettingsCase{"AnotherProgramsInputSpeed", anotherProgramChangesTheProgramsOwn<otherInputSpeed>, false},
         ownSettingsCase{"FlowControlFoundOffIsNoChangeOfTheProgramsOwn",
                         [](int fd) {
                           changeSettings(fd, flowControlOff);
