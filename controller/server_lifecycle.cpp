@@ -162,10 +162,13 @@ void shutdownServer() {
   while (threadCount != threadCountAfterMain) platform::sleep_milliseconds(mainLoopPollMs);
 }
 
+bool isKeyTypedOnTheTerminal(platform::console_event event, platform::signal_origin origin) {
+  const bool key = event == platform::console_event::ctrl_c || event == platform::console_event::ctrl_break;
+  return key && origin == platform::signal_origin::terminal;
+}
+
 void consoleCtrlHandler(platform::console_event event, platform::signal_origin origin) {
   // The terminal's hang-up takes the terminal away: nothing is left to give back.
-  if (origin == platform::signal_origin::terminal && event != platform::console_event::close) {
-    leaveTerminalAtAnEndKey();
-  }
+  if (isKeyTypedOnTheTerminal(event, origin)) leaveTerminalAtAnEndKey();
   shutdownServer();
 }

@@ -36,6 +36,10 @@ void beginStop();
 // already under way is only waited for.
 void shutdownServer();
 
+// Whether a console event is a key typed on the terminal (Ctrl+C, Ctrl+\); the terminal's hang-up
+// is none.
+bool isKeyTypedOnTheTerminal(platform::console_event event, platform::signal_origin origin);
+
 // Every console event ends the server as a close does. A key that the terminal sent (Ctrl+C,
 // Ctrl+\) first takes the page and the server's modes off the terminal.
 void consoleCtrlHandler(platform::console_event event, platform::signal_origin origin);

@@ -26,12 +26,30 @@ sigset_t signalSet(std::initializer_list<int> numbers) {
   return signals;
 }
 
-sigset_t consoleSignals() { return signalSet(consoleSignalNumbers); }
+bool isIgnored(int signal_number) {
+  struct sigaction action {};
+  return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// A console signal that the process was started with ignored (`nohup` ignores the hang-up; a shell
+// without job control, the interrupt and the quit of a job it starts in the background) stays so:
+// it is neither blocked nor taken, and the kernel drops it as it comes.
+sigset_t consoleSignalsNotIgnored() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int number : consoleSignalNumbers) {
+    if (!isIgnored(number)) sigaddset(&signals, number);
+  }
+  return signals;
+}
+
+// Set once by the installation, before the console thread starts.
+sigset_t consoleSignalsTaken;
 
 sigset_t jobSignals() { return signalSet(jobSignalNumbers); }
 
 sigset_t everySignalHandled() {
-  sigset_t signals = consoleSignals();
+  sigset_t signals = consoleSignalsTaken;
   addSignals(signals, jobSignalNumbers);
   addSignals(signals, backgroundTerminalSignalNumbers);
   return signals;
@@ -52,10 +70,11 @@ signal_origin originOf(const siginfo_t& signal) {
 
 void* deliverConsoleEvents(void* handler_address) {
   const auto handler = reinterpret_cast<console_handler>(handler_address);
-  const sigset_t signals = consoleSignals();
   for (;;) {
     siginfo_t signal{};
-    if (sigwaitinfo(&signals, &signal) > 0) handler(consoleEventOf(signal.si_signo), originOf(signal));
+    if (sigwaitinfo(&consoleSignalsTaken, &signal) > 0) {
+      handler(consoleEventOf(signal.si_signo), originOf(signal));
+    }
   }
   return nullptr;
 }
@@ -136,6 +155,7 @@ bool startSignalThread(void* (*body)(void*), void* handler_address) {
 
 bool install_console_handler(console_handler on_console_event, job_handler on_job_event) {
   signal(SIGPIPE, SIG_IGN);
+  consoleSignalsTaken = consoleSignalsNotIgnored();
   const sigset_t signals = everySignalHandled();
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
   takeOverTheStopKey();

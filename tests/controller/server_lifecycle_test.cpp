@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "controller/controller_globals.h"
@@ -40,5 +42,36 @@ TEST(serverInitialiser, RunsOnceAndItsBeepThreadEndsAtShutdown) {
   net_exist_semaphore = step_completion_semaphore = nullptr;
   beepThread = nullptr;
 }
+
+using platform::console_event;
+using platform::signal_origin;
+
+struct consoleEventCase {
+  const char* name;
+  console_event event;
+  signal_origin origin;
+  bool keyTyped;
+};
+
+void PrintTo(const consoleEventCase& row, std::ostream* out) { *out << row.name; }
+
+class consoleEventKind : public testing::TestWithParam<consoleEventCase> {};
+
+TEST_P(consoleEventKind, IsAKeyTypedOnTheTerminalOnlyForTheTerminalsEndKeys) {
+  EXPECT_EQ(isKeyTypedOnTheTerminal(GetParam().event, GetParam().origin), GetParam().keyTyped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, consoleEventKind,
+    testing::Values(
+        consoleEventCase{"CtrlCFromTheTerminalIsAKey", console_event::ctrl_c, signal_origin::terminal, true},
+        consoleEventCase{"CtrlBreakFromTheTerminalIsAKey", console_event::ctrl_break, signal_origin::terminal, true},
+        consoleEventCase{"TheTerminalsHangUpIsNoKey", console_event::close, signal_origin::terminal, false},
+        consoleEventCase{"AShutdownFromTheTerminalIsNoKey", console_event::shutdown, signal_origin::terminal, false},
+        consoleEventCase{"CtrlCFromElsewhereIsNoKey", console_event::ctrl_c, signal_origin::elsewhere, false},
+        consoleEventCase{"CtrlBreakFromElsewhereIsNoKey", console_event::ctrl_break, signal_origin::elsewhere, false},
+        consoleEventCase{"ACloseFromElsewhereIsNoKey", console_event::close, signal_origin::elsewhere, false},
+        consoleEventCase{"AShutdownFromElsewhereIsNoKey", console_event::shutdown, signal_origin::elsewhere, false}),
+    [](const testing::TestParamInfo<consoleEventCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The real server binary, started with no terminal (its standard input from /dev/null, its output
 // into "console.txt") in a fresh temporary working directory, or in one the caller keeps. Each
 // server gets a lock directory of its own, so that no other server of the user, in a test or not,
-// shares its locks.
+// shares its locks. The console signals start at their defaults whatever the test was started
+// with, unless the test asks for some to be ignored.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -35,12 +36,7 @@ class serverProcess {
  public:
   // A failure to make the directory or the process leaves a server that never listens: connect()
   // is false and end() says why.
-  explicit serverProcess(const std::string& binary) {
-    char pattern[] = "/tmp/melvaris-server-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    directory = pattern;
-    start(binary);
-  }
+  explicit serverProcess(const std::string& binary) { startInAFreshDirectory(binary); }
   // Starts the server in `workingDirectory`, which the caller keeps: it outlives the process, so a
   // later server can find what this one left there.
   serverProcess(const std::string& binary, const std::string& workingDirectory)
@@ -51,12 +47,7 @@ class serverProcess {
   // it listens on the loopback address; connect() reaches it there. Making the namespace needs the
   // superuser: without it the server never starts (see ownNetworkPossible).
   struct inOwnNetwork {};
-  serverProcess(const std::string& binary, inOwnNetwork) : ownNetwork(true) {
-    char pattern[] = "/tmp/melvaris-server-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    directory = pattern;
-    start(binary);
-  }
+  serverProcess(const std::string& binary, inOwnNetwork) : ownNetwork(true) { startInAFreshDirectory(binary); }
   // Starts the server in a fresh working directory with the caller's lock directory, which the
   // caller keeps, so that it can hold one of the server's locks before the server starts.
   struct withLockDirectory {
@@ -64,10 +55,15 @@ class serverProcess {
   };
   serverProcess(const std::string& binary, const withLockDirectory& locks)
       : lockDirectory(locks.path), ownsLockDirectory(false) {
-    char pattern[] = "/tmp/melvaris-server-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    directory = pattern;
-    start(binary);
+    startInAFreshDirectory(binary);
+  }
+  // Starts the server in a fresh working directory with the console signals `numbers` ignored, as
+  // `nohup` or a shell without job control would start it.
+  struct ignoringSignals {
+    std::vector<int> numbers;
+  };
+  serverProcess(const std::string& binary, const ignoringSignals& ignored) : ignoredSignals(ignored.numbers) {
+    startInAFreshDirectory(binary);
   }
   serverProcess(const serverProcess&) = delete;
   serverProcess& operator=(const serverProcess&) = delete;
@@ -126,6 +122,18 @@ class serverProcess {
     if (!alive()) return;
     kill(pid, SIGKILL);
     reaped(serverTeardown::endPatience);
+  }
+
+  // Whether signal `number` waits to be taken, by the process or by one of its threads.
+  bool hasPending(int number) const {
+    return anyThreadStatusHas("ShdPnd:", number) || anyThreadStatusHas("SigPnd:", number);
+  }
+
+  // Whether the process ignores signal `number` and none of its threads blocks it: the kernel then
+  // drops the signal as it is sent, and nothing can come of it later.
+  bool dropsOnArrival(int number) const {
+    return statusMaskHas(processPath("status"), "SigIgn:", number).value_or(false) &&
+           !anyThreadStatusHas("SigBlk:", number);
   }
 
   // The server's resident memory in kibibytes, or -1 when it cannot be read.
@@ -223,6 +231,40 @@ class serverProcess {
   static constexpr std::chrono::seconds settlePatience{20};
 
   bool running() const { return pid > 0 && !exited; }
+
+  std::string processPath(const std::string& name) const { return "/proc/" + std::to_string(pid) + "/" + name; }
+
+  // Whether the signal mask on line `field` of the status file at `path` holds signal `number`;
+  // nothing when the file or the line cannot be read.
+  static std::optional<bool> statusMaskHas(const std::string& path, const std::string& field, int number) {
+    std::ifstream status(path);
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind(field, 0) != 0) continue;
+      const unsigned long long mask = std::stoull(line.substr(field.size()), nullptr, 16);
+      return (mask >> (number - 1) & 1) != 0;
+    }
+    return std::nullopt;
+  }
+
+  // Whether the mask on line `field` of any thread's status holds signal `number`; a thread that
+  // ended meanwhile holds nothing.
+  bool anyThreadStatusHas(const std::string& field, int number) const {
+    std::error_code failure;
+    std::filesystem::directory_iterator thread(processPath("task"), failure);
+    for (; !failure && thread != std::filesystem::directory_iterator(); thread.increment(failure)) {
+      if (statusMaskHas(thread->path().string() + "/status", field, number).value_or(false)) return true;
+    }
+    return false;
+  }
+
+  // A failure to make the directory leaves a server that never starts.
+  void startInAFreshDirectory(const std::string& binary) {
+    char pattern[] = "/tmp/melvaris-server-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    directory = pattern;
+    start(binary);
+  }
 
   void start(const std::string& binary) {
     char pattern[] = "/tmp/melvaris-locks-XXXXXX";
@@ -332,6 +374,8 @@ class serverProcess {
     std::freopen("console.txt", "w", stdout);
     std::freopen("console.txt", "a", stderr);
     setsid();
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(number, SIG_DFL);
+    for (const int number : ignoredSignals) ::signal(number, SIG_IGN);
     setenv("MELVARIS_LOCK_DIR", lockDirectory.c_str(), 1);
     sanitizerReports::redirectIntoWorkingDirectory();
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
@@ -343,6 +387,7 @@ class serverProcess {
   bool ownNetwork = false;
   std::string lockDirectory;
   bool ownsLockDirectory = true;
+  std::vector<int> ignoredSignals;
   pid_t pid = -1;
   bool exited = false;
   int exitStatus = 0;

@@ -1,6 +1,7 @@
 #include "platform/console_control.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,8 +13,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/platform/terminal_job.h"
@@ -123,32 +126,140 @@ class consoleChild {
   int events = -1;
 };
 
+void sendWithKill(int number) { kill(getpid(), number); }
+
+void sendWithSigqueue(int number) { sigqueue(getpid(), number, sigval{}); }
+
+// A signal sent to one thread waits for that thread alone: it goes to every thread but the sender,
+// and the signal thread that waits for it takes it; the others keep theirs pending.
+void sendWithTgkill(int number) {
+  DIR* const threads = opendir("/proc/self/task");
+  if (threads == nullptr) return;
+  for (const dirent* entry; (entry = readdir(threads)) != nullptr;) {
+    const pid_t thread = static_cast<pid_t>(atoi(entry->d_name));
+    if (thread > 0 && thread != gettid()) tgkill(getpid(), thread, number);
+  }
+  closedir(threads);
+}
+
+// The kernel's signal for a pipe that became readable, with the signal chosen by F_SETSIG: a code
+// above zero, as the terminal's is, although the terminal did not send it.
+void sendAsAPipesReadiness(int number) {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  const bool asked = fcntl(ends[0], F_SETOWN, getpid()) == 0 && fcntl(ends[0], F_SETSIG, number) == 0 &&
+                     fcntl(ends[0], F_SETFL, O_ASYNC) == 0;
+  if (asked) {
+    [[maybe_unused]] const ssize_t written = write(ends[1], "x", 1);
+  }
+  // The reading end first: closing the writing end would signal the reader once more.
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// A way for a program other than the terminal to send a signal, each with a code of its own.
+struct senderCase {
+  const char* name;
+  void (*send)(int number);
+};
+
+void PrintTo(const senderCase& row, std::ostream* out) { *out << row.name; }
+
+const auto everySenderButTheTerminal =
+    testing::Values(senderCase{"Kill", sendWithKill}, senderCase{"Sigqueue", sendWithSigqueue},
+                    senderCase{"Tgkill", sendWithTgkill}, senderCase{"PipeReadiness", sendAsAPipesReadiness});
+
 struct signalCase {
   const char* name;
   int signal;
   platform::console_event event;
 };
 
-class consoleControl : public testing::TestWithParam<signalCase> {};
+void PrintTo(const signalCase& row, std::ostream* out) { *out << row.name; }
+
+class consoleControl : public testing::TestWithParam<std::tuple<signalCase, senderCase>> {};
 
 // The child sends itself the signal and a SIGPIPE, and lives on.
 TEST_P(consoleControl, DeliversTheSignalAsItsEventOnTheHandlerThread) {
-  const int number = GetParam().signal;
-  const consoleChild child(writeEvent, writeJobEvent, [number] {
+  const int number = std::get<0>(GetParam()).signal;
+  const auto send = std::get<1>(GetParam()).send;
+  const consoleChild child(writeEvent, writeJobEvent, [number, send] {
     raise(SIGPIPE);
-    kill(getpid(), number);
+    send(number);
   });
-  EXPECT_EQ(child.nextConsoleEvent(), eventCode(GetParam().event, 'e'));
+  EXPECT_EQ(child.nextConsoleEvent(), eventCode(std::get<0>(GetParam()).event, 'e'));
   EXPECT_TRUE(child.running()) << "the child ended or stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, consoleControl,
-    testing::Values(signalCase{"HangUpIsAClose", SIGHUP, platform::console_event::close},
-                    signalCase{"TerminateIsAShutdown", SIGTERM, platform::console_event::shutdown},
-                    signalCase{"InterruptIsCtrlC", SIGINT, platform::console_event::ctrl_c},
-                    signalCase{"QuitIsCtrlBreak", SIGQUIT, platform::console_event::ctrl_break}),
-    [](const testing::TestParamInfo<signalCase>& row) { return std::string(row.param.name); });
+    testing::Combine(testing::Values(signalCase{"HangUpIsAClose", SIGHUP, platform::console_event::close},
+                                     signalCase{"TerminateIsAShutdown", SIGTERM, platform::console_event::shutdown},
+                                     signalCase{"InterruptIsCtrlC", SIGINT, platform::console_event::ctrl_c},
+                                     signalCase{"QuitIsCtrlBreak", SIGQUIT, platform::console_event::ctrl_break}),
+                     everySenderButTheTerminal),
+    [](const testing::TestParamInfo<std::tuple<signalCase, senderCase>>& row) {
+      return std::string(std::get<0>(row.param).name) + "SentWith" + std::get<1>(row.param).name;
+    });
+
+// Ignores a signal in the test process while it lives, so that a child made meanwhile starts with
+// it ignored, as a program started with it ignored does.
+class ignoredInTheTest {
+ public:
+  explicit ignoredInTheTest(int number) : signalNumber(number) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(signalNumber, &ignore, &previous);
+  }
+  ignoredInTheTest(const ignoredInTheTest&) = delete;
+  ignoredInTheTest& operator=(const ignoredInTheTest&) = delete;
+  ~ignoredInTheTest() { sigaction(signalNumber, &previous, nullptr); }
+
+ private:
+  int signalNumber;
+  struct sigaction previous {};
+};
+
+bool pendingInTheProcess(int number) {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, number) == 1;
+}
+
+struct ignoredCase {
+  const char* name;
+  int ignored;
+  // A console signal sent after the ignored one, to show which is heard first.
+  int next;
+  platform::console_event nextEvent;
+};
+
+void PrintTo(const ignoredCase& row, std::ostream* out) { *out << row.name; }
+
+class ignoredAtStart : public testing::TestWithParam<ignoredCase> {};
+
+// The child sends itself the ignored signal, waits until the signal is pending no more (the console
+// thread took it, or the kernel dropped it), then sends the next one.
+TEST_P(ignoredAtStart, StaysIgnoredAndTheNextSignalIsHeardFirst) {
+  const int ignored = GetParam().ignored;
+  const int next = GetParam().next;
+  const ignoredInTheTest ignoring(ignored);
+  const consoleChild child(writeEvent, writeJobEvent, [ignored, next] {
+    kill(getpid(), ignored);
+    while (pendingInTheProcess(ignored)) sched_yield();
+    kill(getpid(), next);
+  });
+  EXPECT_EQ(child.nextConsoleEvent(), eventCode(GetParam().nextEvent, 'e'));
+  EXPECT_TRUE(child.running()) << "the child ended or stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ignoredAtStart,
+    testing::Values(ignoredCase{"HangUp", SIGHUP, SIGTERM, platform::console_event::shutdown},
+                    ignoredCase{"Interrupt", SIGINT, SIGTERM, platform::console_event::shutdown},
+                    ignoredCase{"Quit", SIGQUIT, SIGTERM, platform::console_event::shutdown},
+                    ignoredCase{"Terminate", SIGTERM, SIGHUP, platform::console_event::close}),
+    [](const testing::TestParamInfo<ignoredCase>& row) { return std::string(row.param.name); });
 
 // The child leads a session whose controlling terminal is a pseudo terminal, so that its group is
 // the terminal's foreground job, and says when it is; the test then types a key that the terminal
@@ -187,10 +298,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, typedKey,
 // orphaned, as a shell keeps its jobs: the stop key stops it.
 void ownProcessGroup() { setpgid(0, 0); }
 
-TEST(jobControl, AStopSentByAnotherProgramIsHeardThenTheProcessStopsAndAContinueIsHeard) {
-  const consoleChild child(ignoreConsoleEvents, writeJobEvent, [] {
+class stopSentByAnotherProgram : public testing::TestWithParam<senderCase> {};
+
+TEST_P(stopSentByAnotherProgram, IsHeardThenTheProcessStopsAndAContinueIsHeard) {
+  const auto send = GetParam().send;
+  const consoleChild child(ignoreConsoleEvents, writeJobEvent, [send] {
     ownProcessGroup();
-    kill(getpid(), SIGTSTP);
+    send(SIGTSTP);
   });
   EXPECT_EQ(child.nextEvent(), "s");
   ASSERT_TRUE(child.stops());
@@ -198,6 +312,9 @@ TEST(jobControl, AStopSentByAnotherProgramIsHeardThenTheProcessStopsAndAContinue
   EXPECT_EQ(child.nextEvent(), "c");
   EXPECT_TRUE(child.running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Senders, stopSentByAnotherProgram, everySenderButTheTerminal,
+                         [](const testing::TestParamInfo<senderCase>& row) { return std::string(row.param.name); });
 
 TEST(jobControl, AContinueThatComesBeforeTheStopKeepsTheProcessRunning) {
   const consoleChild child(ignoreConsoleEvents, continueAtTheStopKey, [] {
