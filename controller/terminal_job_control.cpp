@@ -8,14 +8,10 @@
 #include "controller/page_window_lock.h"
 #include "controller/terminal_hold.h"
 
-namespace {
-
-// The terminal gets the settings the server found unless the shell has given it its own, the page
-// leaves curses mode, and the server lets go as `letGo` says, all under the window's lock, so that
-// no drawing takes curses mode up again in between. The settings come back first: leaving curses
-// mode then keeps what the terminal holds, and never puts the page's modes back over what a shell
-// has set meanwhile. Then no line is left half written.
-void leaveTerminal(void (*letGo)()) {
+// The settings come back first, and all of it under the window's lock: leaving curses mode then
+// keeps what the terminal holds, never puts the page's modes back over what a shell has set
+// meanwhile, and no drawing takes curses mode up again in between.
+void leaveTerminalLettingGo(void (*letGo)()) {
   if (!terminalHoldStarted()) return;
   {
     const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
@@ -26,10 +22,12 @@ void leaveTerminal(void (*letGo)()) {
   waitForLineUnderWay();
 }
 
+namespace {
+
 // A job in the background has nothing of the terminal to give back.
 void leaveTerminalBeforeAStopFromElsewhere() {
   if (terminalHeld()) {
-    leaveTerminal(letGoOfTerminal);
+    leaveTerminalLettingGo(letGoOfTerminal);
   } else {
     letGoOfTerminal();
   }
@@ -50,7 +48,7 @@ void followJobEvent(platform::job_event event) {
     case platform::job_event::stop_key:
       // The server's job had the terminal when the key came, though the shell may have it back
       // already: the page's modes and screen leave it wherever the server stands now.
-      leaveTerminal(letGoOfTerminal);
+      leaveTerminalLettingGo(letGoOfTerminal);
       return;
     case platform::job_event::stopping:
       leaveTerminalBeforeAStopFromElsewhere();
@@ -70,4 +68,4 @@ void followJobEvent(platform::job_event event) {
   }
 }
 
-void leaveTerminalAtAnEndKey() { leaveTerminal(letGoOfTerminalForGood); }
+void leaveTerminalAtAnEndKey() { leaveTerminalLettingGo(letGoOfTerminalForGood); }

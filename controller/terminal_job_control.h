@@ -16,6 +16,12 @@
 
 #include "platform/console_control.h"
 
+// How the server leaves the terminal at a key and at a stop from elsewhere: the terminal gets the
+// settings the server found unless the shell has given it its own, the page leaves curses mode, and
+// the server lets go by `letGo` (terminal_hold.h); then it waits for a line under way, so that a
+// line begun before it let go has ended when this returns. Nothing before the hold started.
+void leaveTerminalLettingGo(void (*letGo)());
+
 // Runs on the job events' thread for each job event.
 void followJobEvent(platform::job_event event);
 

@@ -33,6 +33,7 @@
 #include "controller/curses_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
+#include "controller/terminal_hold.h"
 #include "controller/terminal_job_control.h"
 #include "eventually.h"
 #include "foreground_job.h"
@@ -190,13 +191,30 @@ struct leavingKey {
 
 void PrintTo(const leavingKey& key, std::ostream* stream) { *stream << key.name; }
 
-void pressTheStopKey() { followJobEvent(platform::job_event::stop_key); }
+// The line begins as the server gives the terminal its settings back.
+void pressTheStopKey() {
+  lineArmed = true;
+  followJobEvent(platform::job_event::stop_key);
+}
+
+void pressAnEndKey() {
+  lineArmed = true;
+  leaveTerminalAtAnEndKey();
+}
+
+// The line begins at the last moment before the server lets go.
+void letGoOnceALineBegan() {
+  lineArmed = true;
+  beginALine();
+  letGoOfTerminal();
+}
+
+void leaveLettingGoOnceALineBegan() { leaveTerminalLettingGo(letGoOnceALineBegan); }
 
 // The terminal takes no output, so the line's write ends only where the terminal is cut off.
 int keyWithALineBegunMeanwhile(void (*press)()) {
   if (!setUpTheConsole()) return notSetUp;
   if (tcflow(STDOUT_FILENO, TCOOFF) != 0) return notSetUp;
-  lineArmed = true;
   press();
   const bool endedFirst = terminalCutOff();
   if (line.joinable()) line.join();
@@ -214,7 +232,8 @@ TEST_P(aLineBegunAsTheServerLeaves, HasEndedOnceTheServerLetGo) {
 
 INSTANTIATE_TEST_SUITE_P(Table, aLineBegunAsTheServerLeaves,
                          ::testing::Values(leavingKey{"TheStopKey", pressTheStopKey},
-                                           leavingKey{"AnEndKey", leaveTerminalAtAnEndKey}),
+                                           leavingKey{"AnEndKey", pressAnEndKey},
+                                           leavingKey{"AnyKeyAsItLetsGo", leaveLettingGoOnceALineBegan}),
                          [](const ::testing::TestParamInfo<leavingKey>& key) { return std::string(key.param.name); });
 
 }  // namespace
