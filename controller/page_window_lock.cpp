@@ -1,3 +1,3 @@
 #include "controller/page_window_lock.h"
 
-steadyTimedMutex pageWindowLock;
+steadyTimedMutex& pageWindowLock = *new steadyTimedMutex;

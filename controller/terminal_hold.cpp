@@ -38,9 +38,13 @@ bool holdTerminalAgain() {
   return true;
 }
 
-bool followForegroundMove() {
-  if (!holdStarted || held == platform::kept_terminal_in_foreground()) return false;
-  return holdTerminalAgain();
+foreground_move followForegroundMove() {
+  if (!holdStarted || letGoForGood || held == platform::kept_terminal_in_foreground()) return foreground_move::none;
+  if (held) {
+    letGoOfTerminal();
+    return foreground_move::lost;
+  }
+  return holdTerminalAgain() ? foreground_move::taken : foreground_move::none;
 }
 
 bool giveTerminalSettingsBackWhileTheServersOwn() {

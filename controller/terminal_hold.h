@@ -28,10 +28,13 @@ bool terminalHeld();
 // terminal. True when it holds it.
 bool holdTerminalAgain();
 
+enum class foreground_move { none, taken, lost };
+
 // Follows a move between the terminal's foreground and its background that no signal told of: the
 // server holds the terminal again, as holdTerminalAgain does, once it is the foreground job after it
-// let go, and lets go without touching the terminal once another job is. True when it took hold.
-bool followForegroundMove();
+// let go (`taken`), and lets go without touching the terminal once another job is (`lost`). Nothing
+// after the server let go for good.
+foreground_move followForegroundMove();
 
 // While the terminal holds settings that the server gave it, it gets its kept settings back at once,
 // wherever the shell stands: a shell that has taken the terminal back may have given it settings of

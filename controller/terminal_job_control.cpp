@@ -41,6 +41,22 @@ void leaveTerminalNoOneClaimed() {
   if (giveTerminalSettingsBackWhileTheServersOwn()) leaveCursesModeKeepingSettings();
 }
 
+// A shell takes the terminal without a signal to the server when the server's job stopped without
+// it (a script around it), or when a stop the server never heard of (SIGSTOP) was continued before
+// the shell had taken the terminal.
+void followForegroundMoveWithoutASignal() {
+  switch (followForegroundMove()) {
+    case foreground_move::taken:
+      askForTerminalRetake();
+      return;
+    case foreground_move::lost:
+      leaveTerminalNoOneClaimed();
+      return;
+    case foreground_move::none:
+      return;
+  }
+}
+
 }  // namespace
 
 void followJobEvent(platform::job_event event) {
@@ -63,7 +79,7 @@ void followJobEvent(platform::job_event event) {
       }
       return;
     case platform::job_event::while_passed:
-      if (followForegroundMove()) askForTerminalRetake();
+      followForegroundMoveWithoutASignal();
       return;
   }
 }

@@ -10,9 +10,10 @@
 // control off, and the page takes the terminal's modes anew and is drawn whole. Continued in
 // the background (`bg`, a shell's `kill`) it leaves the terminal alone, as a job started in the
 // background (`&`) does: no page, no mode change, no bell, no write; its lines go to the server log
-// meanwhile. Only a terminal that still holds the server's own settings, which no other job has
-// claimed since (a shell that took it back after a stop the server never heard of, SIGSTOP), gets
-// the settings the server found, and the page leaves it.
+// meanwhile. Only a terminal that still holds the server's own settings when the server finds
+// itself in the background, claimed by no other job since (a shell that restores no settings took it
+// back after a stop the server never heard of, SIGSTOP, or after a stop of a script around the
+// server), gets the settings the server found, and the page leaves it.
 
 #include "platform/console_control.h"
 

@@ -129,11 +129,12 @@ class serverProcess {
     return anyThreadStatusHas("ShdPnd:", number) || anyThreadStatusHas("SigPnd:", number);
   }
 
-  // Whether the process ignores signal `number` and none of its threads blocks it: the kernel then
-  // drops the signal as it is sent, and nothing can come of it later.
+  // Whether the process ignores signal `number` and its main thread, to which a signal sent to the
+  // process goes first, does not block it: the kernel then drops the signal as it is sent, and
+  // nothing can come of it later. Other threads may block it (a sanitizer's own threads block all).
   bool dropsOnArrival(int number) const {
     return statusMaskHas(processPath("status"), "SigIgn:", number).value_or(false) &&
-           !anyThreadStatusHas("SigBlk:", number);
+           !statusMaskHas(processPath("status"), "SigBlk:", number).value_or(true);
   }
 
   // The server's resident memory in kibibytes, or -1 when it cannot be read.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <type_traits>
 
 #include "controller/page_window_lock.h"
 
@@ -48,7 +49,7 @@ TEST(steadyTimedMutex, ABoundedWaitEndsWhenTheLocksOwnClockPassesItsLimitAndNotB
 }
 
 TEST(steadyTimedMutex, ThePageWindowLockWaitsOnAClockThatNoChangeOfTheSystemsClockMoves) {
-  EXPECT_TRUE(decltype(pageWindowLock)::clock::is_steady);
+  EXPECT_TRUE(std::remove_reference_t<decltype(pageWindowLock)>::clock::is_steady);
 }
 
 }  // namespace

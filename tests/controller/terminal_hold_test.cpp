@@ -35,11 +35,12 @@ bool check(bool holds, const char* otherwise) {
 void stopKey() { followJobEvent(platform::job_event::stop_key); }
 void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
 void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
+void lookAtTheForeground() { followJobEvent(platform::job_event::while_passed); }
 
 // The page is shown on the terminal of the child, which is its foreground job, and then the
 // shell takes the terminal back, with settings of its own or none, as it does when a script around
 // the server stopped first, or when the server stopped without hearing of it (SIGSTOP): no job event
-// tells the server. Then the server hears `event`, or ends.
+// tells the server. Then the server hears `event`, looks at the foreground, or ends.
 struct takenBackCase {
   const char* name;
   void (*event)();
@@ -91,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       takenBackCase{"AStopSentFromElsewhere", stopFromElsewhere, false, false},
                       takenBackCase{"AContinueWhereTheShellGaveNoSettings", continueFromElsewhere, false, true},
                       takenBackCase{"AContinueWhereTheShellGaveItsOwn", continueFromElsewhere, true, false},
+                      takenBackCase{"ALookWhereTheShellGaveNoSettings", lookAtTheForeground, false, true},
+                      takenBackCase{"ALookWhereTheShellGaveItsOwn", lookAtTheForeground, true, false},
                       takenBackCase{"TheEndWhereTheShellGaveNoSettings", giveTerminalBack, false, true}),
     [](const ::testing::TestParamInfo<takenBackCase>& row) { return std::string(row.param.name); });
 
