@@ -29,6 +29,16 @@ void setKeyboardModes() {
   keypad(stdscr, TRUE);
 }
 
+// Another job has the terminal. One that has not claimed it was left with the server's modes;
+// one that set its modes gets nothing.
+void leaveCursesModeOfATerminalNotHeld() {
+  if (giveTerminalSettingsBackWhileTheServersOwn()) {
+    leaveCursesModeKeepingSettings();
+  } else {
+    cursesModeActive = false;
+  }
+}
+
 }  // namespace
 
 bool terminalAvailable() { return platform::is_terminal(STDIN_FILENO) && terminalOnStandardOutput(); }
@@ -91,20 +101,27 @@ void resumeCursesMode() {
 
 void restoreTerminalMode() {
   setPageOwnsTerminal(false);
-  if (terminalHeld()) {
-    suspendCursesMode();
-  } else if (giveTerminalSettingsBackWhileTheServersOwn()) {
-    // Another job has the terminal, but has not claimed it: it was left with the server's modes.
+  if (!terminalHeld()) {
+    leaveCursesModeOfATerminalNotHeld();
+  } else if (anotherProgramSetTheTerminal()) {
+    // A shell that took the terminal back since the server looked has given it its own settings.
     leaveCursesModeKeepingSettings();
   } else {
-    // A terminal the server does not hold belongs to another job, which set its modes.
-    cursesModeActive = false;
+    suspendCursesMode();
   }
 }
 
 void giveTerminalBack() {
-  restoreTerminalMode();
-  if (terminalHeld()) giveTerminalSettingsBack();
+  setPageOwnsTerminal(false);
+  if (!terminalHeld()) {
+    leaveCursesModeOfATerminalNotHeld();
+    return;
+  }
+  // The found settings come first, and leaving curses mode keeps them: a shell that takes the
+  // terminal back at this moment puts back the same ones, and never finds the page's modes or the
+  // flow control the server turned off.
+  giveTerminalSettingsBack();
+  leaveCursesModeKeepingSettings();
 }
 
 bool reconnectTerminal() { return platform::reconnect_terminal(); }

@@ -61,12 +61,13 @@ void resumeCursesMode();
 // when the program is ending in the middle of a drawing; messages go to standard output again. A
 // terminal the server does not hold now (terminal_hold.h) is left as it is, unless it still holds
 // the server's own settings: then no other job has claimed it, and it gets the settings the server
-// found before curses mode ends. Takes no lock.
+// found before curses mode ends. One that another program gave settings of its own keeps them.
+// Takes no lock.
 void restoreTerminalMode();
 
-// What the program's end does: restoreTerminalMode, then, while the server holds the terminal, the
-// terminal's settings as the server found them, set at once even when the terminal takes no
-// output. Takes no lock.
+// What the program's end does: while the server holds the terminal, the terminal's settings as the
+// server found them, set at once even when the terminal takes no output, and then curses mode ends
+// keeping them; otherwise as restoreTerminalMode. Takes no lock.
 void giveTerminalBack();
 
 // Switches standard output back to a terminal that was cut off and takes output again; true then,

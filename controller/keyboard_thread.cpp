@@ -100,8 +100,10 @@ void runKeyboardPass(keyboard_pass& pass, scroll_position& position) {
   showPage();
 }
 
-void closePageScreen() {
+// The server is ending: the terminal is given back before the screen goes.
+void closePageScreenAtTheEnd() {
   const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  giveTerminalBack();
   closeScreen();
 }
 
@@ -114,7 +116,7 @@ std::uint32_t keyboardThreadProc(void*) {
     runKeyboardPass(pass, position);
     platform::sleep_milliseconds(keyboardPassMs);
   }
-  closePageScreen();
+  closePageScreenAtTheEnd();
   --threadCount;
   return 1;
 }

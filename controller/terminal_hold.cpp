@@ -53,6 +53,8 @@ bool giveTerminalSettingsBackWhileTheServersOwn() {
   return true;
 }
 
+bool anotherProgramSetTheTerminal() { return holdStarted && !platform::kept_terminal_holds_own_settings(); }
+
 void letGoOfTerminal() { held = false; }
 
 void letGoOfTerminalForGood() {

@@ -42,6 +42,11 @@ foreground_move followForegroundMove();
 // terminal since the server gave it its settings.
 bool giveTerminalSettingsBackWhileTheServersOwn();
 
+// True when the server started its hold and the terminal holds settings other than those the server
+// gave it: another program has given it settings of its own since, as a shell does that takes the
+// terminal back.
+bool anotherProgramSetTheTerminal();
+
 // The server lets go of the terminal and leaves it as it is.
 void letGoOfTerminal();
 

@@ -3,6 +3,9 @@
 // background, stops and continues from elsewhere, and Ctrl+\.
 #include <atomic>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "closed_logs.h"
 #include "status_page_fixture.h"
@@ -110,9 +113,25 @@ class serverAsAJob : public statusPageEndToEnd {
     return command + "; echo $? > server_exit_code; " + recordingTheSettings();
   }
 
+  // The server's process id, as its shell wrote it.
+  pid_t serverId() const { return std::atoi(contentOf(directory / "server_pid").c_str()); }
+
   // The shell's wait for the server, a job of its own that no longer runs in its foreground.
-  std::string waitForTheServerJob() const {
-    return "wait " + std::to_string(std::atoi(contentOf(directory / "server_pid").c_str()));
+  std::string waitForTheServerJob() const { return "wait " + std::to_string(serverId()); }
+
+  // True once another process group than the server's is the foreground job of the server's
+  // terminal: the shell has taken the terminal back.
+  bool shellHasTheTerminal() const {
+    std::ifstream status("/proc/" + std::to_string(serverId()) + "/stat");
+    std::string line;
+    std::getline(status, line);
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return false;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0, controllingTerminal = 0, foreground = 0;
+    fields >> state >> parent >> group >> session >> controllingTerminal >> foreground;
+    return !fields.fail() && foreground != group;
   }
 
   // The user presses the stop key; the server stops and the shell has the terminal again.
@@ -393,7 +412,9 @@ TEST_F(serverAsAJob, UnderDashAStopNeverHeardOfAndAContinueFromElsewhereGiveTheS
   ASSERT_NO_FATAL_FAILURE(startShell(interactiveDash));
   ASSERT_NO_FATAL_FAILURE(startWithThePage(serverCommand()));
   server.signal(SIGSTOP);
-  ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
+  // A continue that came before the shell saw the stop would leave the server its foreground job.
+  ASSERT_TRUE(eventually([this] { return server.stopped() && shellHasTheTerminal(); }, stopPatience))
+      << "the shell did not take the terminal from the stopped server";
   server.signal(SIGCONT);
   ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
   EXPECT_TRUE(eventually([this] { return terminal->paneValue("#{alternate_on}") == "0"; }, screenPatience));
@@ -536,7 +557,7 @@ class scriptsJobSignalledFromElsewhere
       public ::testing::WithParamInterface<std::tuple<interactiveShellCase, endSignalCase>> {
  protected:
   // The process group of the shell's job: the script's.
-  pid_t jobGroup() const { return getpgid(std::atoi(contentOf(directory / "server_pid").c_str())); }
+  pid_t jobGroup() const { return getpgid(serverId()); }
 };
 
 TEST_P(scriptsJobSignalledFromElsewhere, TheServerEndsAndTheShellHasItsTerminalAsBeforeTheStart) {

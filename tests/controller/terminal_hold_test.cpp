@@ -122,6 +122,59 @@ TEST(endKey, TakesThePageOffATerminalTheShellTookBackAndTheServerNeverHoldsItAga
   EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
 }
 
+// The shell takes the terminal back at the moment the page closes: it has given the terminal its
+// settings, and the server still finds itself the foreground job. As the page closes between two
+// runs or at the end.
+void closeThePage() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  closeScreen();
+}
+
+void closeThePageAtTheEnd() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  giveTerminalBack();
+  closeScreen();
+}
+
+struct closeCase {
+  const char* name;
+  void (*close)();
+  // The terminal then holds the settings the server found, which a shell restores as its own.
+  bool foundSettings;
+};
+
+void PrintTo(const closeCase& row, std::ostream* stream) { *stream << row.name; }
+
+int closeAsTheShellGivesItsSettings(const closeCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const termios shells = shellSettings();
+  if (tcsetattr(STDOUT_FILENO, TCSANOW, &shells) != 0) return noForegroundMove;
+  writeMarker();
+  row.close();
+  if (!row.foundSettings && !check(sameSettings(settingsNow(), shells), "the page's close changed the settings")) {
+    return settingsChanged;
+  }
+  return kept;
+}
+
+class pageClosedAsTheShellGivesItsSettings : public ::testing::TestWithParam<closeCase> {};
+
+TEST_P(pageClosedAsTheShellGivesItsSettings, LeavesTheAlternateScreenAndPutsNoOtherSettingsOverThem) {
+  const closeCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return closeAsTheShellGivesItsSettings(row); });
+  ASSERT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+  if (row.foundSettings) {
+    EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, pageClosedAsTheShellGivesItsSettings,
+                         ::testing::Values(closeCase{"BetweenTwoRuns", closeThePage, false},
+                                           closeCase{"AtTheEnd", closeThePageAtTheEnd, true}),
+                         [](const ::testing::TestParamInfo<closeCase>& row) { return std::string(row.param.name); });
+
 constexpr const char* lineWhileInTheBackground = "written while another job has the terminal";
 
 void writeALine() { std::cout << lineWhileInTheBackground << std::endl; }
