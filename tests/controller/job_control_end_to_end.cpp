@@ -551,7 +551,8 @@ inline void PrintTo(const endSignalCase& row, std::ostream* stream) { *stream <<
 
 // The script ends at once, and the shell takes the terminal back while the server, which the signal
 // reached too, ends in its background: dash gives the terminal no settings of its own, so that it
-// still holds the page's; bash gives it its own, and the server then leaves the terminal alone.
+// still holds the page's, and gets those from before the start back; bash puts back the settings it
+// keeps as its own, and the server then leaves the terminal alone.
 class scriptsJobSignalledFromElsewhere
     : public serverAsAJob,
       public ::testing::WithParamInterface<std::tuple<interactiveShellCase, endSignalCase>> {
@@ -577,10 +578,13 @@ TEST_P(scriptsJobSignalledFromElsewhere, TheServerEndsAndTheShellHasItsTerminalA
   }
   terminal->typeLine(recordingTheSettings());
   ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
-  expectTheSettingsOfTheStartAndEveryLogClosed();
-  if (!shell.givesSettingsOfItsOwn) {
-    EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  if (shell.givesSettingsOfItsOwn) {
+    // The settings are those the shell put back, which the server leaves alone.
+    expectEveryLogClosed();
+    return;
   }
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
