@@ -5,13 +5,14 @@
 // and a continue (SIGCONT, sent by the shell's `fg` and `bg`, and with its `kill`). Every one of
 // these signals is blocked in the installing thread and every thread it starts afterwards, and
 // delivered one at a time to its handler: console events on one thread, job events on another, so
-// that a handler may take locks and wait, and a stop under way holds up no job event. A console
-// signal that the process was started with ignored stays ignored instead (`nohup` starts it so with
-// SIGHUP, and a shell without job control starts a job in the background so with SIGINT and
-// SIGQUIT): it is neither blocked nor delivered. SIGPIPE is ignored by the process. SIGTTOU and
-// SIGTTIN are blocked as well: a thread that writes to the terminal or changes its modes while the
-// process is not its foreground job is let through, and a read of it fails, instead of the whole
-// process being stopped; the job handler's side decides when the terminal may be used.
+// that a handler may take locks and wait, and a stop under way holds up no job event. SIGHUP, SIGINT
+// or SIGQUIT that the process was started with ignored stays ignored instead (`nohup` starts it so
+// with SIGHUP, and a shell without job control starts a job in the background so with SIGINT and
+// SIGQUIT): it is neither blocked nor delivered. SIGTERM, the system's, a service manager's or
+// `kill`'s, is delivered whatever the process was started with. SIGPIPE is ignored by the process.
+// SIGTTOU and SIGTTIN are blocked as well: a thread that writes to the terminal or changes its modes
+// while the process is not its foreground job is let through, and a read of it fails, instead of
+// the whole process being stopped; the job handler's side decides when the terminal may be used.
 
 namespace platform {
 
@@ -46,7 +47,8 @@ constexpr unsigned job_look_interval_ms = 100;
 using console_handler = void (*)(console_event event, signal_origin origin);
 using job_handler = void (*)(job_event event);
 
-// Installs both handlers; a console signal ignored at this call is left ignored and never heard.
+// Installs both handlers; SIGHUP, SIGINT or SIGQUIT ignored at this call is left ignored and never
+// heard, SIGTERM never.
 // Returns false when a signal thread cannot be started.
 // REQUIRES: called once, before any other thread of the process starts.
 bool install_console_handler(console_handler on_console_event, job_handler on_job_event);

@@ -31,13 +31,16 @@ bool isIgnored(int signal_number) {
   return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
-// A console signal that the process was started with ignored (`nohup` ignores the hang-up; a shell
-// without job control, the interrupt and the quit of a job it starts in the background) stays so:
-// it is neither blocked nor taken, and the kernel drops it as it comes.
-sigset_t consoleSignalsNotIgnored() {
+// A terminal's or a shell's signal that the process was started with ignored (`nohup` ignores the
+// hang-up; a shell without job control, the interrupt and the quit of a job it starts in the
+// background) stays so: it is neither blocked nor taken, and the kernel drops it as it comes.
+// SIGTERM comes from the system, a service manager or `kill`, and is always taken: it goes back to
+// its default, which the block keeps from acting.
+sigset_t consoleSignalsToTake() {
   sigset_t signals;
   sigemptyset(&signals);
   for (const int number : consoleSignalNumbers) {
+    if (number == SIGTERM) signal(SIGTERM, SIG_DFL);
     if (!isIgnored(number)) sigaddset(&signals, number);
   }
   return signals;
@@ -155,7 +158,7 @@ bool startSignalThread(void* (*body)(void*), void* handler_address) {
 
 bool install_console_handler(console_handler on_console_event, job_handler on_job_event) {
   signal(SIGPIPE, SIG_IGN);
-  consoleSignalsTaken = consoleSignalsNotIgnored();
+  consoleSignalsTaken = consoleSignalsToTake();
   const sigset_t signals = everySignalHandled();
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
   takeOverTheStopKey();

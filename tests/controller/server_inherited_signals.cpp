@@ -1,7 +1,7 @@
 // The server binary started with console signals ignored, as `nohup` starts it (the hang-up) and as
 // a shell without job control starts a job in the background (the interrupt and the quit): it
 // keeps them ignored and serves on through them, and still ends on the others with code 0 and
-// every log closed.
+// every log closed. SIGTERM ends it whatever it was started with.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -47,6 +47,8 @@ TEST_P(serverInheritedSignals, ServesOnThroughEachIgnoredSignalAndEndsOnTheOther
   ASSERT_TRUE(server.connect(simulator)) << "the server never listened";
   ASSERT_TRUE(simulator.step().completed);
   for (const int ignored : GetParam().ignored) {
+    // Started ignored or not, SIGTERM ends the server: it is the row's ending.
+    if (ignored == SIGTERM) continue;
     server.signal(ignored);
     ASSERT_TRUE(eventually([&] { return !server.hasPending(ignored); }, signalPatience)) << nameOf(ignored);
     EXPECT_TRUE(server.dropsOnArrival(ignored)) << nameOf(ignored) << " is not ignored";
@@ -68,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dispositions, serverInheritedSignals,
     testing::Values(inheritedCase{"HangUpIgnoredEndsOnTerminate", {SIGHUP}, SIGTERM},
                     inheritedCase{"InterruptAndQuitIgnoredEndsOnTerminate", {SIGINT, SIGQUIT}, SIGTERM},
+                    inheritedCase{"TerminateIgnoredEndsOnTerminate", {SIGTERM}, SIGTERM},
+                    inheritedCase{"AllFourIgnoredEndsOnTerminate", {SIGHUP, SIGINT, SIGQUIT, SIGTERM}, SIGTERM},
                     inheritedCase{"DefaultsEndOnHangUp", {}, SIGHUP},
                     inheritedCase{"DefaultsEndOnInterrupt", {}, SIGINT},
                     inheritedCase{"DefaultsEndOnQuit", {}, SIGQUIT},

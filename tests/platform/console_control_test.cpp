@@ -13,10 +13,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <list>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/platform/terminal_job.h"
@@ -257,9 +259,41 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, ignoredAtStart,
     testing::Values(ignoredCase{"HangUp", SIGHUP, SIGTERM, platform::console_event::shutdown},
                     ignoredCase{"Interrupt", SIGINT, SIGTERM, platform::console_event::shutdown},
-                    ignoredCase{"Quit", SIGQUIT, SIGTERM, platform::console_event::shutdown},
-                    ignoredCase{"Terminate", SIGTERM, SIGHUP, platform::console_event::close}),
+                    ignoredCase{"Quit", SIGQUIT, SIGHUP, platform::console_event::close}),
     [](const testing::TestParamInfo<ignoredCase>& row) { return std::string(row.param.name); });
+
+// SIGTERM is the system's, a service manager's or `kill`'s, never the terminal's or a shell's: it
+// is heard whatever the process was started with, also where every console signal was ignored. The
+// child sends itself the others first, each once it is pending no more.
+struct terminateCase {
+  const char* name;
+  std::vector<int> ignored;
+};
+
+void PrintTo(const terminateCase& row, std::ostream* out) { *out << row.name; }
+
+class terminateIgnoredAtStart : public testing::TestWithParam<terminateCase> {};
+
+TEST_P(terminateIgnoredAtStart, IsHeardAsAShutdownAndTheOthersStayIgnored) {
+  std::list<ignoredInTheTest> ignoring;
+  for (const int number : GetParam().ignored) ignoring.emplace_back(number);
+  const std::vector<int> ignored = GetParam().ignored;
+  const consoleChild child(writeEvent, writeJobEvent, [ignored] {
+    for (const int number : ignored) {
+      if (number == SIGTERM) continue;
+      kill(getpid(), number);
+      while (pendingInTheProcess(number)) sched_yield();
+    }
+    kill(getpid(), SIGTERM);
+  });
+  EXPECT_EQ(child.nextConsoleEvent(), eventCode(platform::console_event::shutdown, 'e'));
+  EXPECT_TRUE(child.running()) << "the child ended or stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, terminateIgnoredAtStart,
+                         testing::Values(terminateCase{"TerminateAlone", {SIGTERM}},
+                                         terminateCase{"EveryConsoleSignal", {SIGHUP, SIGINT, SIGQUIT, SIGTERM}}),
+                         [](const testing::TestParamInfo<terminateCase>& row) { return std::string(row.param.name); });
 
 // The child leads a session whose controlling terminal is a pseudo terminal, so that its group is
 // the terminal's foreground job, and says when it is; the test then types a key that the terminal
