@@ -76,12 +76,6 @@ void closeCursesScreen() {
   coloursStarted = false;
 }
 
-void suspendCursesMode() {
-  if (!cursesModeActive.exchange(false)) return;
-  const terminalWriteBound bound;
-  endwin();
-}
-
 void leaveCursesModeKeepingSettings() {
   if (!cursesModeActive.exchange(false)) return;
   const terminalWriteBound bound;
@@ -103,12 +97,14 @@ void restoreTerminalMode() {
   setPageOwnsTerminal(false);
   if (!terminalHeld()) {
     leaveCursesModeOfATerminalNotHeld();
-  } else if (anotherProgramSetTheTerminal()) {
-    // A shell that took the terminal back since the server looked has given it its own settings.
-    leaveCursesModeKeepingSettings();
-  } else {
-    suspendCursesMode();
+    return;
   }
+  // The found settings come first, and leaving curses mode keeps them, never curses' record of the
+  // settings at the page's opening, which has flow control off: a shell that takes the terminal back
+  // after this look finds the settings it restores itself. Settings a shell gave the terminal before
+  // the look stay.
+  giveTerminalSettingsBackWhileTheServersOwn();
+  leaveCursesModeKeepingSettings();
 }
 
 void giveTerminalBack() {

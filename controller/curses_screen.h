@@ -39,30 +39,26 @@ void takeTerminal();
 // driven; nothing is printed then. REQUIRES: no screen is open.
 bool openCursesScreen();
 
-// Ends curses mode and frees the screen; nothing when none is open.
+// Ends curses mode as restoreTerminalMode does and frees the screen; nothing when none is open.
 void closeCursesScreen();
 
-// Ends curses mode for a while, keeping the screen: the terminal is back in its normal mode, and
-// the next refresh of a window takes curses mode up again. Nothing when curses mode is off.
-// REQUIRES: the caller holds pageWindowLock.
-void suspendCursesMode();
-
-// Ends curses mode as suspendCursesMode does, from the terminal's foreground or from its
+// Ends curses mode for a while, keeping the screen, from the terminal's foreground or from its
 // background, and leaves the terminal's settings as they are: a shell that has taken the terminal
-// back may have given it settings of its own already. REQUIRES: the caller holds pageWindowLock.
+// back may have given it settings of its own already. The next refresh of a window takes curses mode
+// up again. Nothing when curses mode is off. REQUIRES: the caller holds pageWindowLock.
 void leaveCursesModeKeepingSettings();
 
-// After suspendCursesMode: the next refresh of a window takes curses mode up again and repaints the
-// terminal whole; leaving curses mode later gives the terminal the settings it has now. Nothing when
-// no screen is open. REQUIRES: the caller holds pageWindowLock.
+// After leaveCursesModeKeepingSettings: the next refresh of a window takes curses mode up again and
+// repaints the terminal whole; leaving curses mode later gives the terminal the settings it has now.
+// Nothing when no screen is open. REQUIRES: the caller holds pageWindowLock.
 void resumeCursesMode();
 
 // Ends curses mode without freeing anything, so that the terminal is back in its normal mode even
-// when the program is ending in the middle of a drawing; messages go to standard output again. A
-// terminal the server does not hold now (terminal_hold.h) is left as it is, unless it still holds
-// the server's own settings: then no other job has claimed it, and it gets the settings the server
-// found before curses mode ends. One that another program gave settings of its own keeps them.
-// Takes no lock.
+// when the program is ending in the middle of a drawing; messages go to standard output again.
+// Wherever the server stands, a terminal that still holds the server's own settings gets the
+// settings the server found before curses mode ends, and no other settings are written: a shell may
+// take the terminal back at any moment. One that another program gave settings of its own keeps
+// them, and a terminal the server does not hold is otherwise left as it is. Takes no lock.
 void restoreTerminalMode();
 
 // What the program's end does: while the server holds the terminal, the terminal's settings as the

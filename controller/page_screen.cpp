@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
 #include "controller/page_message.h"
 #include "controller/page_window.h"
@@ -31,8 +32,15 @@ void printReason(const char* reason) {
   std::clearerr(stdout);
 }
 
-int giveUpScreen(const char* reason) {
+// Closing curses gives the terminal the settings the server found; while the server serves on, it
+// holds the terminal between pages with flow control off. At its end the found settings stay.
+void closeCursesScreenKeepingTheHold() {
   closeCursesScreen();
+  if (!shutdownFlag) turnFlowControlOffAgain();
+}
+
+int giveUpScreen(const char* reason) {
+  closeCursesScreenKeepingTheHold();
   printReason(reason);
   return screenNotOpened;
 }
@@ -59,7 +67,7 @@ int initScreen() {
 void closeScreen() {
   currentGrid.reset();
   deletePageWindow();
-  closeCursesScreen();
+  closeCursesScreenKeepingTheHold();
 }
 
 std::optional<pane_grid> pageGrid() { return currentGrid; }
@@ -92,7 +100,7 @@ bool followTerminalRetake() {
   if (!terminalHeld() || !retakeAsked.exchange(false) || !pageWindowExists()) return false;
   // Curses mode may still be on, when the server stopped without hearing of it: the shell gave
   // the terminal its own modes meanwhile, which only taking curses mode up anew replaces.
-  suspendCursesMode();
+  leaveCursesModeKeepingSettings();
   resumeCursesMode();
   followTerminalSize();
   adoptScreenSize();

@@ -20,7 +20,8 @@ enum : int { screenOpened = 0, screenNotOpened = 1 };
 // screenNotOpened.
 int initScreen();
 
-// Deletes the window and gives the terminal back; nothing when there is no window.
+// Deletes the window and closes the screen (curses_screen.h); while the server is not ending and
+// holds the terminal, the terminal's flow control goes off again after.
 void closeScreen();
 
 // The pane grid of the window, none while the terminal is too small or there is no window.

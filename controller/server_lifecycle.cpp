@@ -65,13 +65,14 @@ void waitForWorkerThreads() {
   }
 }
 
-// Deletes the server object between two commands and sets the shutdown flag. When the command
+// Sets the shutdown flag and deletes the server object between two commands. When the command
 // being handled outlasts the grace, its client's connection is ended instead, and that client's
-// thread deletes the server object as it ends at shutdown.
+// thread deletes the server object as it ends at shutdown. The flag comes first, so that the server
+// object's end knows it is the server's: the page it closes leaves the terminal as the end does.
 void stopBetweenCommands(mySemaphore& commandLock) {
   const semaphoreHold hold(commandLock, commandGraceMs);
+  shutdownFlag = true;
   if (!hold.holds()) {
-    shutdownFlag = true;
     closeClientConnections();
     return;
   }
@@ -80,7 +81,6 @@ void stopBetweenCommands(mySemaphore& commandLock) {
     delete serverObject;
     serverObject = nullptr;
   }
-  shutdownFlag = true;
 }
 
 // Only the accept thread makes these records, and the clean-up runs once it is outside every use.

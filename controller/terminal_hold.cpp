@@ -55,6 +55,12 @@ bool giveTerminalSettingsBackWhileTheServersOwn() {
 
 bool anotherProgramSetTheTerminal() { return holdStarted && !platform::kept_terminal_holds_own_settings(); }
 
+void turnFlowControlOffAgain() {
+  if (holdStarted && terminalHeld() && platform::kept_terminal_holds_kept_settings()) {
+    platform::disable_flow_control();
+  }
+}
+
 void letGoOfTerminal() { held = false; }
 
 void letGoOfTerminalForGood() {

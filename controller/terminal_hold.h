@@ -47,6 +47,11 @@ bool giveTerminalSettingsBackWhileTheServersOwn();
 // terminal back.
 bool anotherProgramSetTheTerminal();
 
+// After the page's close gave the terminal the settings the server found: while the server holds
+// the terminal and it still holds those settings, its flow control goes off again. Settings that
+// another program gave it meanwhile, as a shell does that takes the terminal back, stay.
+void turnFlowControlOffAgain();
+
 // The server lets go of the terminal and leaves it as it is.
 void letGoOfTerminal();
 

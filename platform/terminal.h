@@ -53,6 +53,10 @@ bool count_terminal_settings_as_own();
 // read.
 bool kept_terminal_holds_own_settings();
 
+// True when the kept terminal holds, field by field, the settings kept for
+// restore_kept_terminal_settings. False when none were kept or they cannot be read.
+bool kept_terminal_holds_kept_settings();
+
 // Gives the kept terminal its kept settings at once, without waiting for its output to drain, so
 // that a terminal that takes no output gets them too. Nothing when none were kept. Takes no lock,
 // and may run while another thread keeps new settings.

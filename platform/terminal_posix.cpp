@@ -114,6 +114,13 @@ bool kept_terminal_holds_own_settings() {
   return false;
 }
 
+bool kept_terminal_holds_kept_settings() {
+  const int slot = settingsInUse;
+  termios current{};
+  if (keptTerminal < 0 || slot == noSettings || tcgetattr(keptTerminal, &current) != 0) return false;
+  return sameSettings(current, keptSettings[slot]);
+}
+
 void restore_kept_terminal_settings() {
   const int slot = settingsInUse;
   if (keptTerminal >= 0 && slot != noSettings) tcsetattr(keptTerminal, TCSANOW, &keptSettings[slot]);

@@ -57,7 +57,7 @@ enum bodyOutcome : int {
   heldAgain,
   noDrawing,
   cursesModeTakenUpAgain,
-  pagesModesOverTheShells,
+  flowControlOffOverTheShells,
 };
 
 inline void ignoreConsoleEvents(platform::console_event, platform::signal_origin) {}

@@ -7,7 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "controller/Controller_Server.h"
 #include "controller/controller_globals.h"
+#include "controller/late_semaphore_use.h"
 #include "syslib/myThread.h"
 #include "syslib/mySemaphore.h"
 
@@ -41,6 +43,29 @@ TEST(serverInitialiser, RunsOnceAndItsBeepThreadEndsAtShutdown) {
   delete beepThread;
   net_exist_semaphore = step_completion_semaphore = nullptr;
   beepThread = nullptr;
+}
+
+// What the shutdown flag said as the server object ended.
+bool endedWithTheFlagSet = false;
+
+class serverObjectSeeingItsEnd : public Controller_Server {
+ public:
+  ~serverObjectSeeingItsEnd() override { endedWithTheFlagSet = shutdownFlag; }
+};
+
+// The server object's end closes the page, which leaves the terminal as the server's end does only
+// once it knows the server is ending.
+TEST(stopBetweenCommands, SetsTheShutdownFlagBeforeTheServerObjectEnds) {
+  execSemaphore = new mySemaphore("execSemaphore");
+  serverObject = new serverObjectSeeingItsEnd();
+  {
+    const lateSemaphoreUse use;
+    beginStop();
+  }
+  EXPECT_EQ(serverObject, nullptr);
+  EXPECT_TRUE(endedWithTheFlagSet);
+  delete execSemaphore.exchange(nullptr);
+  shutdownFlag = false;
 }
 
 using platform::console_event;

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
+#include "controller/keyboard_thread.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
@@ -36,6 +38,12 @@ void stopKey() { followJobEvent(platform::job_event::stop_key); }
 void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
 void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
 void lookAtTheForeground() { followJobEvent(platform::job_event::while_passed); }
+
+// As a server object's end does, between two runs or as the server ends.
+void closeThePage() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  closeScreen();
+}
 
 // The page is shown on the terminal of the child, which is its foreground job, and then the
 // shell takes the terminal back, with settings of its own or none, as it does when a script around
@@ -94,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       takenBackCase{"AContinueWhereTheShellGaveItsOwn", continueFromElsewhere, true, false},
                       takenBackCase{"ALookWhereTheShellGaveNoSettings", lookAtTheForeground, false, true},
                       takenBackCase{"ALookWhereTheShellGaveItsOwn", lookAtTheForeground, true, false},
+                      takenBackCase{"ThePagesCloseWhereTheShellGaveNoSettings", closeThePage, false, true},
+                      takenBackCase{"ThePagesCloseWhereTheShellGaveItsOwn", closeThePage, true, false},
                       takenBackCase{"TheEndWhereTheShellGaveNoSettings", giveTerminalBack, false, true}),
     [](const ::testing::TestParamInfo<takenBackCase>& row) { return std::string(row.param.name); });
 
@@ -122,18 +132,73 @@ TEST(endKey, TakesThePageOffATerminalTheShellTookBackAndTheServerNeverHoldsItAga
   EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
 }
 
+// The shell takes the terminal and gives it its settings without a signal to the server (a script
+// around it stopped), and later gives it back without one (its `fg` of a job that ran in the
+// background): a look finds each move. The first only lets go, so that the second holds the terminal
+// again and the page takes it up with flow control off.
+int lookAfterEachMoveWithoutASignal() {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const anotherJob shell;
+  if (!shell.takesTheForegroundWithSettingsOfItsOwn()) return noForegroundMove;
+  lookAtTheForeground();
+  if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
+  lookAtTheForeground();
+  if (!check(pageRetakesTheTerminal(), "the look did not have the page take the terminal")) return notRetaken;
+  if (!check((settingsNow().c_iflag & IXON) == 0, "flow control is on")) return settingsChanged;
+  return kept;
+}
+
+TEST(foregroundMovedWithoutASignal, ALookLetsGoOfTheTerminalAndALookAfterItCameBackHoldsItAgain) {
+  EXPECT_EQ(runAsTheForegroundJob(lookAfterEachMoveWithoutASignal).outcome, kept);
+}
+
+// The page closes while the server holds the terminal: between two runs it keeps holding it, with
+// flow control off; at the end the terminal has the settings the server found.
+struct heldCloseCase {
+  const char* name;
+  bool serverEnding;
+};
+
+void PrintTo(const heldCloseCase& row, std::ostream* stream) { *stream << row.name; }
+
+int closeWhileHeld(const heldCloseCase& row) {
+  const termios found = settingsNow();
+  termios expected = found;
+  if (!row.serverEnding) expected.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  shutdownFlag = row.serverEnding;
+  writeMarker();
+  closeThePage();
+  if (!check(sameSettings(settingsNow(), expected), "not the settings found, with flow control as the row says")) {
+    return settingsChanged;
+  }
+  return kept;
+}
+
+class pageClosedWhileHeld : public ::testing::TestWithParam<heldCloseCase> {};
+
+TEST_P(pageClosedWhileHeld, LeavesTheAlternateScreenWithTheFoundSettingsAndFlowControlOffUntilTheEnd) {
+  const heldCloseCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return closeWhileHeld(row); });
+  EXPECT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, pageClosedWhileHeld,
+                         ::testing::Values(heldCloseCase{"BetweenTwoRuns", false},
+                                           heldCloseCase{"AsTheServerEnds", true}),
+                         [](const ::testing::TestParamInfo<heldCloseCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
 // The shell takes the terminal back at the moment the page closes: it has given the terminal its
 // settings, and the server still finds itself the foreground job. As the page closes between two
 // runs or at the end.
-void closeThePage() {
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  closeScreen();
-}
-
 void closeThePageAtTheEnd() {
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  giveTerminalBack();
-  closeScreen();
+  shutdownFlag = true;
+  keyboardThreadProc(nullptr);
 }
 
 struct closeCase {

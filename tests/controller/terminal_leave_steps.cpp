@@ -1,15 +1,18 @@
-// The stop key's steps with something put between them, through calls of this executable's own in
-// place of the terminal library's and the system's; they stand in for those in the whole
-// executable, so it runs apart from the other tests.
+// The steps by which the page leaves the terminal, with something put between them, through calls
+// of this executable's own in place of the terminal library's and the system's; they stand in for
+// those in the whole executable, so it runs apart from the other tests.
 //
 // The page leaves curses mode and the server lets go of the terminal under the page window's lock,
 // so that no drawing between the two takes curses mode up again: a drawing thread starts once curses
 // mode is left and waits for the window, and the thread at the stop key runs at the lowest priority
 // from then on, on the drawing thread's processor, so that the drawing takes the window the moment
-// it is let go.
+// it is let go. Every write by which the page leaves the terminal, wherever the server stands, is
+// made under that lock.
 //
-// A shell that took the terminal back may give it its settings while the page leaves curses mode:
-// the page's modes never come back over them, so that the shell never takes them for its own.
+// A shell may take the terminal back and give it its settings while the page leaves curses mode, at
+// the stop key, at the page's close between two runs, or at the end: flow control never goes off
+// over them, the page's modes never come back over them, so that the shell never takes either for
+// its own, and the terminal is left with the shell's settings or those the server found.
 //
 // A line may begin while the server leaves the terminal at a stop or end key, before it lets go:
 // the line goes to the terminal, and the server waits for it once it has let go, so that no part of
@@ -30,7 +33,10 @@
 #include <string>
 #include <thread>
 
+#include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
+#include "controller/keyboard_thread.h"
+#include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
 #include "controller/terminal_hold.h"
@@ -44,14 +50,26 @@ using namespace foregroundJob;
 
 constexpr pid_t noThread = 0;
 
-// What the line's cases find wrong, besides the outcomes every job's body has.
-enum lineOutcome : int { noLineWaiting = pagesModesOverTheShells + 1, lineStillUnderWay };
+// What the cases here find wrong, besides the outcomes every job's body has.
+enum stepsOutcome : int {
+  noLineWaiting = flowControlOffOverTheShells + 1,
+  lineStillUnderWay,
+  shellNeverActed,
+  neitherTheShellsNorTheFoundSettings,
+  writtenWithoutTheWindow,
+  nothingWritten,
+};
 
 std::atomic<bool> drawingArmed{false};
 std::atomic<bool> shellActsArmed{false};
-std::atomic<bool> watchingForThePagesModes{false};
-std::atomic<bool> pagesModesGivenAfterTheShell{false};
-termios pagesModes{};
+// The shell that takes the terminal's foreground as it acts; none where it has it already.
+const anotherJob* shellTakingTheTerminal = nullptr;
+termios shellsSettings{};
+std::atomic<bool> watchingForFlowControlOff{false};
+std::atomic<bool> flowControlOffGivenAfterTheShell{false};
+std::atomic<bool> watchingTheWindow{false};
+std::atomic<int> writesWatched{0};
+std::atomic<bool> writtenWithoutTheWindowLock{false};
 std::thread drawing;
 std::atomic<pid_t> drawingThread{noThread};
 std::atomic<bool> drawn{false};
@@ -120,13 +138,30 @@ int giveSettings(int fd, int when, const termios* settings) {
   return give(fd, when, settings);
 }
 
-// The shell gives the terminal its settings as curses begins to leave its mode; from then on, the
-// server's own settings are watched for.
+// The shell takes the terminal back and gives it its settings as curses begins to leave its mode,
+// after the server's last look at the terminal; from then on, settings without flow control, the
+// page's modes among them, are watched for.
 void shellGivesItsSettings() {
   if (!shellActsArmed.exchange(false)) return;
-  const termios settings = shellSettings();
-  giveSettings(STDOUT_FILENO, TCSANOW, &settings);
-  watchingForThePagesModes = true;
+  if (shellTakingTheTerminal != nullptr) shellTakingTheTerminal->takesTheForeground();
+  shellsSettings = shellSettings();
+  giveSettings(STDOUT_FILENO, TCSANOW, &shellsSettings);
+  watchingForFlowControlOff = true;
+}
+
+bool withoutFlowControl(const termios& settings) { return (settings.c_iflag & IXON) == 0; }
+
+// Free to another thread: this thread's own hold of the window cannot be told from the lock itself.
+bool windowLockHeld() {
+  if (!pageWindowLock.try_lock()) return true;
+  pageWindowLock.unlock();
+  return false;
+}
+
+void watchTheWindowAtAWrite() {
+  if (!watchingTheWindow) return;
+  ++writesWatched;
+  if (!windowLockHeld()) writtenWithoutTheWindowLock = true;
 }
 
 }  // namespace
@@ -134,6 +169,7 @@ void shellGivesItsSettings() {
 // Curses' own, with the shell acting first and the drawing after: curses mode is left by then.
 extern "C" int endwin() {
   static const auto leaveCursesMode = systemsOwn<int (*)()>("endwin");
+  watchTheWindowAtAWrite();
   shellGivesItsSettings();
   const int result = leaveCursesMode();
   startTheDrawing();
@@ -143,7 +179,8 @@ extern "C" int endwin() {
 // The system's own, with the line begun first.
 extern "C" int tcsetattr(int fd, int when, const termios* settings) {
   beginALine();
-  if (watchingForThePagesModes && sameSettings(*settings, pagesModes)) pagesModesGivenAfterTheShell = true;
+  watchTheWindowAtAWrite();
+  if (watchingForFlowControlOff && withoutFlowControl(*settings)) flowControlOffGivenAfterTheShell = true;
   return giveSettings(fd, when, settings);
 }
 
@@ -171,17 +208,115 @@ TEST(stopKey, LeavesCursesModeAndLetsGoOfTheTerminalWithNoDrawingBetween) {
 int stopKeyWithTheShellActingMeanwhile() {
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
-  pagesModes = settingsNow();
   const anotherJob shell;
   if (!shell.takesTheForeground()) return noForegroundMove;
   shellActsArmed = true;
   followJobEvent(platform::job_event::stop_key);
-  return pagesModesGivenAfterTheShell ? pagesModesOverTheShells : kept;
+  return flowControlOffGivenAfterTheShell ? flowControlOffOverTheShells : kept;
 }
 
 TEST(stopKey, NeverGivesThePagesModesBackOverTheSettingsAShellGaveMeanwhile) {
   EXPECT_EQ(runAsTheForegroundJob(stopKeyWithTheShellActingMeanwhile).outcome, kept);
 }
+
+void closeThePage() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  closeScreen();
+}
+
+// Its loop is over once the server ends: it closes the page and ends.
+void endTheKeyboardThread() { keyboardThreadProc(nullptr); }
+
+// How the page leaves the terminal while the server still finds itself its foreground job and the
+// terminal in its own modes: a close between two runs, or at the end.
+struct closeCase {
+  const char* name;
+  bool serverEnding;
+  void (*close)();
+};
+
+void PrintTo(const closeCase& row, std::ostream* stream) { *stream << row.name; }
+
+// A script around the server ended (a signal to its whole job) and the shell takes the terminal back
+// at the worst moment: after the server's last look, as curses begins to leave its mode.
+int closeWithTheShellTakingTheTerminalMeanwhile(const closeCase& row) {
+  const termios found = settingsNow();
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const anotherJob shell;
+  shellTakingTheTerminal = &shell;
+  shutdownFlag = row.serverEnding;
+  shellActsArmed = true;
+  row.close();
+  if (shellActsArmed) return shellNeverActed;
+  if (flowControlOffGivenAfterTheShell) return flowControlOffOverTheShells;
+  const termios after = settingsNow();
+  if (!sameSettings(after, shellsSettings) && !sameSettings(after, found)) return neitherTheShellsNorTheFoundSettings;
+  return kept;
+}
+
+class pageLeftAsTheShellTakesTheTerminal : public ::testing::TestWithParam<closeCase> {};
+
+TEST_P(pageLeftAsTheShellTakesTheTerminal, LeavesItTheShellsOrTheFoundSettingsAndNeverFlowControlOff) {
+  const closeCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return closeWithTheShellTakingTheTerminalMeanwhile(row); });
+  EXPECT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, pageLeftAsTheShellTakesTheTerminal,
+                         ::testing::Values(closeCase{"ThePagesCloseBetweenTwoRuns", false, closeThePage},
+                                           closeCase{"ThePagesCloseAsTheServerEnds", true, closeThePage},
+                                           closeCase{"TheKeyboardThreadsEnd", true, endTheKeyboardThread},
+                                           closeCase{"TheExit", true, giveTerminalBack}),
+                         [](const ::testing::TestParamInfo<closeCase>& row) { return std::string(row.param.name); });
+
+void stopKey() { followJobEvent(platform::job_event::stop_key); }
+void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
+void lookAtTheForeground() { followJobEvent(platform::job_event::while_passed); }
+
+void endTheServerAndItsKeyboardThread() {
+  shutdownFlag = true;
+  endTheKeyboardThread();
+}
+
+// Where the page leaves the terminal: in the foreground, or after the shell took the terminal back
+// with the page's modes still on it, as dash does.
+struct leaveCase {
+  const char* name;
+  bool shellTookTheTerminal;
+  void (*leave)();
+};
+
+void PrintTo(const leaveCase& row, std::ostream* stream) { *stream << row.name; }
+
+int leaveWatchingTheWindow(const leaveCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  const anotherJob shell;
+  if (row.shellTookTheTerminal && !shell.takesTheForeground()) return noForegroundMove;
+  watchingTheWindow = true;
+  row.leave();
+  watchingTheWindow = false;
+  if (writesWatched == 0) return nothingWritten;
+  if (writtenWithoutTheWindowLock) return writtenWithoutTheWindow;
+  return kept;
+}
+
+class pageLeavingTheTerminal : public ::testing::TestWithParam<leaveCase> {};
+
+TEST_P(pageLeavingTheTerminal, WritesOnlyUnderTheWindowLock) {
+  const leaveCase row = GetParam();
+  EXPECT_EQ(runAsTheForegroundJob([row] { return leaveWatchingTheWindow(row); }).outcome, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, pageLeavingTheTerminal,
+    ::testing::Values(leaveCase{"AtTheStopKey", false, stopKey},
+                      leaveCase{"AtAContinueInTheBackground", true, continueFromElsewhere},
+                      leaveCase{"AtALookThatFindsTheForegroundLost", true, lookAtTheForeground},
+                      leaveCase{"AtTheKeyboardThreadsEnd", false, endTheServerAndItsKeyboardThread}),
+    [](const ::testing::TestParamInfo<leaveCase>& row) { return std::string(row.param.name); });
 
 // A key that has the server leave the terminal, stopping or ending it.
 struct leavingKey {
