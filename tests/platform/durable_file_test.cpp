@@ -634,6 +634,28 @@ INSTANTIATE_TEST_SUITE_P(Steps, durableFileFailureOnceNamed, testing::ValuesIn(f
                            return std::string(row.param.name);
                          });
 
+// A save that fails once its name is given, and then cannot read its own open file's status, cannot
+// tell whether the name is still its own: the name stays, marked, and the next save removes it.
+TEST_F(durableFile, AFailedSaveThatCannotTellItsOpenFileLeavesItsName) {
+  durableStepsRecorded recorder;
+  recorder.fail(step::write, ENOSPC);
+  recorder.beforeStep = [&](const std::string& name) {
+    if (name == step::write) recorder.fail(step::fileStatus, EIO, durableStepsRecorded::always);
+  };
+
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::unchanged));
+
+  ASSERT_EQ(recorder.temporaries.size(), 1u);
+  const std::string givenName = recorder.temporaries.front();
+  EXPECT_EQ(markOf(givenName), std::filesystem::path(givenName).filename().string());
+  EXPECT_EQ(std::count(recorder.steps.begin(), recorder.steps.end(), step::remove), 0);
+  EXPECT_EQ(contentOf(target), oldContent);
+
+  recorder.fail(step::fileStatus, 0, 0);
+  EXPECT_EQ(outcomeName(replaceTarget(newContent)), outcomeName(replace_outcome::replaced));
+  EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"network.dat"});
+}
+
 // A name whose file the save cannot tell is left as it is, though it is most likely the save's own:
 // the save fails with the cause. Its file is marked and unlocked once the save has ended, so the
 // next save removes it as a leftover. The step fails from the naming on, so that the check of the
@@ -1211,6 +1233,14 @@ TEST_F(durableFile, AnEntryInProcThatIsNotTheSavesFileIsNeverNamedThrough) {
        }},
       {"an entry whose file cannot be told",
        [](durableStepsRecorded& recorder) { recorder.fail(step::namingEntryStatus, EACCES); }},
+      {"an entry that shows the save's file's inode on another device",
+       [](durableStepsRecorded& recorder) {
+         recorder.namingEntryStatus = [](int file, struct stat* status) {
+           const int result = ::fstat(file, status);
+           ++status->st_dev;
+           return result;
+         };
+       }},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.behaviour);
