@@ -549,25 +549,46 @@ struct endSignalCase {
 
 inline void PrintTo(const endSignalCase& row, std::ostream* stream) { *stream << row.name; }
 
+// How the server's writes of the terminal's settings go: at once, or each 150 ms late, so that a
+// shell that takes the terminal back while the server leaves it does so between the server's last
+// look and its write; the late writes are written down in the server's directory.
+struct settingsWritesCase {
+  const char* name;
+  bool late;
+};
+
+inline void PrintTo(const settingsWritesCase& row, std::ostream* stream) { *stream << row.name; }
+
+constexpr const char* settingsWritesLog = "settings_writes";
+
 // The script ends at once, and the shell takes the terminal back while the server, which the signal
 // reached too, ends in its background: dash gives the terminal no settings of its own, so that it
 // still holds the page's, and gets those from before the start back; bash puts back the settings it
-// keeps as its own, and the server then leaves the terminal alone.
+// keeps as its own, which are those from before the start too, and whatever the server writes
+// after its last look never turns flow control off over them.
 class scriptsJobSignalledFromElsewhere
     : public serverAsAJob,
-      public ::testing::WithParamInterface<std::tuple<interactiveShellCase, endSignalCase>> {
+      public ::testing::WithParamInterface<std::tuple<interactiveShellCase, endSignalCase, settingsWritesCase>> {
  protected:
   // The process group of the shell's job: the script's.
   pid_t jobGroup() const { return getpgid(serverId()); }
+
+  // What the script puts before the server's command. The sanitizer's run time, which would have to
+  // come first, is told that the preloaded library comes before it.
+  static std::string writesEnvironment(const settingsWritesCase& writes) {
+    if (!writes.late) return "";
+    return std::string("LD_PRELOAD=") + SETTINGS_WRITE_DELAY_LIBRARY + " SETTINGS_WRITES_LOG=" + settingsWritesLog +
+           " ASAN_OPTIONS=\\${ASAN_OPTIONS}:verify_asan_link_order=0 ";
+  }
 };
 
 TEST_P(scriptsJobSignalledFromElsewhere, TheServerEndsAndTheShellHasItsTerminalAsBeforeTheStart) {
-  const auto& [shell, endSignal] = GetParam();
+  const auto& [shell, endSignal, writes] = GetParam();
   ASSERT_NO_FATAL_FAILURE(startShell(shell.command));
   // The command after the server's keeps the script from becoming the server.
   ASSERT_NO_FATAL_FAILURE(startWithThePage(std::string("sh -c 'sh -c \"echo \\$\\$ > server_pid; ") +
-                                           "MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY +
-                                           "\"; echo $? > server_exit_code'"));
+                                           writesEnvironment(writes) + "MELVARIS_LOCK_DIR=locks exec " +
+                                           MELVARIS_SERVER_BINARY + "\"; echo $? > server_exit_code'"));
   {
     // The steps end with the server.
     stepsMeanwhile steps(simulator);
@@ -578,21 +599,25 @@ TEST_P(scriptsJobSignalledFromElsewhere, TheServerEndsAndTheShellHasItsTerminalA
   }
   terminal->typeLine(recordingTheSettings());
   ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
-  if (shell.givesSettingsOfItsOwn) {
-    // The settings are those the shell put back, which the server leaves alone.
-    expectEveryLogClosed();
-    return;
-  }
   expectTheSettingsOfTheStartAndEveryLogClosed();
-  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  if (!shell.givesSettingsOfItsOwn) {
+    EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+  }
+  if (writes.late) {
+    const std::string written = contentOf(directory / settingsWritesLog);
+    EXPECT_NE(written, "") << "no settings write went through the delay";
+    EXPECT_EQ(written.find("-ixon background"), std::string::npos) << written;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, scriptsJobSignalledFromElsewhere,
     ::testing::Combine(::testing::Values(underBash, underDash),
-                       ::testing::Values(endSignalCase{"Sigterm", SIGTERM}, endSignalCase{"Sigquit", SIGQUIT})),
-    [](const ::testing::TestParamInfo<std::tuple<interactiveShellCase, endSignalCase>>& row) {
-      return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
+                       ::testing::Values(endSignalCase{"Sigterm", SIGTERM}, endSignalCase{"Sigquit", SIGQUIT}),
+                       ::testing::Values(settingsWritesCase{"", false},
+                                         settingsWritesCase{"EachSettingsWriteLate", true})),
+    [](const ::testing::TestParamInfo<std::tuple<interactiveShellCase, endSignalCase, settingsWritesCase>>& row) {
+      return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name + std::get<2>(row.param).name;
     });
 
 }  // namespace
