@@ -48,7 +48,7 @@ using console_handler = void (*)(console_event event, signal_origin origin);
 using job_handler = void (*)(job_event event);
 
 // Installs both handlers; SIGHUP, SIGINT or SIGQUIT ignored at this call is left ignored and never
-// heard, SIGTERM never.
+// heard, while SIGTERM is heard whatever it was.
 // Returns false when a signal thread cannot be started.
 // REQUIRES: called once, before any other thread of the process starts.
 bool install_console_handler(console_handler on_console_event, job_handler on_job_event);

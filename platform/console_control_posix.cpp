@@ -34,14 +34,12 @@ bool isIgnored(int signal_number) {
 // A terminal's or a shell's signal that the process was started with ignored (`nohup` ignores the
 // hang-up; a shell without job control, the interrupt and the quit of a job it starts in the
 // background) stays so: it is neither blocked nor taken, and the kernel drops it as it comes.
-// SIGTERM comes from the system, a service manager or `kill`, and is always taken: it goes back to
-// its default, which the block keeps from acting.
+// SIGTERM comes from the system, a service manager or `kill`, and is always taken.
 sigset_t consoleSignalsToTake() {
   sigset_t signals;
   sigemptyset(&signals);
   for (const int number : consoleSignalNumbers) {
-    if (number == SIGTERM) signal(SIGTERM, SIG_DFL);
-    if (!isIgnored(number)) sigaddset(&signals, number);
+    if (number == SIGTERM || !isIgnored(number)) sigaddset(&signals, number);
   }
   return signals;
 }
@@ -161,6 +159,9 @@ bool install_console_handler(console_handler on_console_event, job_handler on_jo
   consoleSignalsTaken = consoleSignalsToTake();
   const sigset_t signals = everySignalHandled();
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
+  // A system may drop an ignored signal though it is blocked, rather than keep it for the wait; once
+  // blocked, the default never acts.
+  signal(SIGTERM, SIG_DFL);
   takeOverTheStopKey();
   return startSignalThread(deliverConsoleEvents, reinterpret_cast<void*>(on_console_event)) &&
          startSignalThread(deliverJobEvents, reinterpret_cast<void*>(on_job_event));
