@@ -151,7 +151,8 @@ void shellGivesItsSettings() {
 
 bool withoutFlowControl(const termios& settings) { return (settings.c_iflag & IXON) == 0; }
 
-// Free to another thread: this thread's own hold of the window cannot be told from the lock itself.
+// True while any thread holds the window's lock, this one included: a try that takes it found it free,
+// and gives it back at once.
 bool windowLockHeld() {
   if (!pageWindowLock.try_lock()) return true;
   pageWindowLock.unlock();
