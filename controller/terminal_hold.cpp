@@ -53,8 +53,6 @@ bool giveTerminalSettingsBackWhileTheServersOwn() {
   return true;
 }
 
-bool anotherProgramSetTheTerminal() { return holdStarted && !platform::kept_terminal_holds_own_settings(); }
-
 void turnFlowControlOffAgain() {
   if (holdStarted && terminalHeld() && platform::kept_terminal_holds_kept_settings()) {
     platform::disable_flow_control();

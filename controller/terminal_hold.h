@@ -42,11 +42,6 @@ foreground_move followForegroundMove();
 // terminal since the server gave it its settings.
 bool giveTerminalSettingsBackWhileTheServersOwn();
 
-// True when the server started its hold and the terminal holds settings other than those the server
-// gave it: another program has given it settings of its own since, as a shell does that takes the
-// terminal back.
-bool anotherProgramSetTheTerminal();
-
 // After the page's close gave the terminal the settings the server found: while the server holds
 // the terminal and it still holds those settings, its flow control goes off again. Settings that
 // another program gave it meanwhile, as a shell does that takes the terminal back, stay.

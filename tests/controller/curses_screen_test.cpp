@@ -30,13 +30,6 @@ termios shellSettingsWithoutFlowControl() {
   return settings;
 }
 
-void pressTheStopKey() { followJobEvent(platform::job_event::stop_key); }
-
-void closeThePage() {
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  closeScreen();
-}
-
 // How curses mode is left after the retake.
 struct leaveCase {
   const char* name;
@@ -48,7 +41,7 @@ void PrintTo(const leaveCase& row, std::ostream* stream) { *stream << row.name; 
 int leaveAfterAStopKeyFgAndTheRetake(void (*leave)()) {
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
-  pressTheStopKey();
+  stopKey();
   const anotherJob shell;
   const termios shells = shellSettingsWithoutFlowControl();
   if (!shell.takesTheForeground() || tcsetattr(STDOUT_FILENO, TCSANOW, &shells) != 0) return noForegroundMove;
@@ -72,7 +65,7 @@ TEST_P(cursesModeLeftAfterARetake, GivesTheTerminalTheSettingsItHadAtTheRetake) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, cursesModeLeftAfterARetake,
-                         ::testing::Values(leaveCase{"AtTheStopKey", pressTheStopKey},
+                         ::testing::Values(leaveCase{"AtTheStopKey", stopKey},
                                            leaveCase{"AsThePageCloses", closeThePage}),
                          [](const ::testing::TestParamInfo<leaveCase>& row) { return std::string(row.param.name); });
 

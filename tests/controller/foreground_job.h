@@ -23,9 +23,12 @@
 #include <string>
 
 #include "controller/console_page.h"
+#include "controller/controller_globals.h"
+#include "controller/keyboard_thread.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
+#include "controller/terminal_job_control.h"
 #include "platform/console_control.h"
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/platform/terminal_job.h"
@@ -148,6 +151,24 @@ inline bool pageRetakesTheTerminal() {
   writePageText(0, 0, "the page again");
   refreshPageWindow();
   return true;
+}
+
+// The job events as the job thread hands them on.
+inline void stopKey() { followJobEvent(platform::job_event::stop_key); }
+inline void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
+inline void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
+inline void lookAtTheForeground() { followJobEvent(platform::job_event::while_passed); }
+
+// As a server object's end does, between two runs or as the server ends.
+inline void closeThePage() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  closeScreen();
+}
+
+// The server ends, and the keyboard thread's loop with it: the thread closes the page and ends.
+inline void endTheServerWithItsKeyboardThread() {
+  shutdownFlag = true;
+  keyboardThreadProc(nullptr);
 }
 
 // Writes the marker straight to the terminal, whoever holds it.

@@ -16,7 +16,6 @@
 
 #include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
-#include "controller/keyboard_thread.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
@@ -32,17 +31,6 @@ using namespace foregroundJob;
 bool check(bool holds, const char* otherwise) {
   if (!holds) std::fprintf(stderr, "%s\n", otherwise);
   return holds;
-}
-
-void stopKey() { followJobEvent(platform::job_event::stop_key); }
-void stopFromElsewhere() { followJobEvent(platform::job_event::stopping); }
-void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
-void lookAtTheForeground() { followJobEvent(platform::job_event::while_passed); }
-
-// As a server object's end does, between two runs or as the server ends.
-void closeThePage() {
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  closeScreen();
 }
 
 // The page is shown on the terminal of the child, which is its foreground job, and then the
@@ -196,11 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Table, pageClosedWhileHeld,
 // The shell takes the terminal back at the moment the page closes: it has given the terminal its
 // settings, and the server still finds itself the foreground job. As the page closes between two
 // runs or at the end.
-void closeThePageAtTheEnd() {
-  shutdownFlag = true;
-  keyboardThreadProc(nullptr);
-}
-
 struct closeCase {
   const char* name;
   void (*close)();
@@ -237,7 +220,7 @@ TEST_P(pageClosedAsTheShellGivesItsSettings, LeavesTheAlternateScreenAndPutsNoOt
 
 INSTANTIATE_TEST_SUITE_P(Table, pageClosedAsTheShellGivesItsSettings,
                          ::testing::Values(closeCase{"BetweenTwoRuns", closeThePage, false},
-                                           closeCase{"AtTheEnd", closeThePageAtTheEnd, true}),
+                                           closeCase{"AtTheEnd", endTheServerWithItsKeyboardThread, true}),
                          [](const ::testing::TestParamInfo<closeCase>& row) { return std::string(row.param.name); });
 
 constexpr const char* lineWhileInTheBackground = "written while another job has the terminal";

@@ -35,7 +35,6 @@
 
 #include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
-#include "controller/keyboard_thread.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
@@ -220,14 +219,6 @@ TEST(stopKey, NeverGivesThePagesModesBackOverTheSettingsAShellGaveMeanwhile) {
   EXPECT_EQ(runAsTheForegroundJob(stopKeyWithTheShellActingMeanwhile).outcome, kept);
 }
 
-void closeThePage() {
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  closeScreen();
-}
-
-// Its loop is over once the server ends: it closes the page and ends.
-void endTheKeyboardThread() { keyboardThreadProc(nullptr); }
-
 // How the page leaves the terminal while the server still finds itself its foreground job and the
 // terminal in its own modes: a close between two runs, or at the end.
 struct closeCase {
@@ -268,18 +259,9 @@ TEST_P(pageLeftAsTheShellTakesTheTerminal, LeavesItTheShellsOrTheFoundSettingsAn
 INSTANTIATE_TEST_SUITE_P(Table, pageLeftAsTheShellTakesTheTerminal,
                          ::testing::Values(closeCase{"ThePagesCloseBetweenTwoRuns", false, closeThePage},
                                            closeCase{"ThePagesCloseAsTheServerEnds", true, closeThePage},
-                                           closeCase{"TheKeyboardThreadsEnd", true, endTheKeyboardThread},
+                                           closeCase{"TheKeyboardThreadsEnd", true, endTheServerWithItsKeyboardThread},
                                            closeCase{"TheExit", true, giveTerminalBack}),
                          [](const ::testing::TestParamInfo<closeCase>& row) { return std::string(row.param.name); });
-
-void stopKey() { followJobEvent(platform::job_event::stop_key); }
-void continueFromElsewhere() { followJobEvent(platform::job_event::continued); }
-void lookAtTheForeground() { followJobEvent(platform::job_event::while_passed); }
-
-void endTheServerAndItsKeyboardThread() {
-  shutdownFlag = true;
-  endTheKeyboardThread();
-}
 
 // Where the page leaves the terminal: in the foreground, or after the shell took the terminal back
 // with the page's modes still on it, as dash does.
@@ -316,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(leaveCase{"AtTheStopKey", false, stopKey},
                       leaveCase{"AtAContinueInTheBackground", true, continueFromElsewhere},
                       leaveCase{"AtALookThatFindsTheForegroundLost", true, lookAtTheForeground},
-                      leaveCase{"AtTheKeyboardThreadsEnd", false, endTheServerAndItsKeyboardThread}),
+                      leaveCase{"AtTheKeyboardThreadsEnd", false, endTheServerWithItsKeyboardThread}),
     [](const ::testing::TestParamInfo<leaveCase>& row) { return std::string(row.param.name); });
 
 // A key that has the server leave the terminal, stopping or ending it.
