@@ -219,8 +219,9 @@ TEST(stopKey, NeverGivesThePagesModesBackOverTheSettingsAShellGaveMeanwhile) {
   EXPECT_EQ(runAsTheForegroundJob(stopKeyWithTheShellActingMeanwhile).outcome, kept);
 }
 
-// How the page leaves the terminal while the server still finds itself its foreground job and the
-// terminal in its own modes: a close between two runs, or at the end.
+// How the page leaves a terminal that still holds the server's own modes: a close between two runs
+// or at the end, while the server still finds itself its foreground job; or, where the shell took the
+// terminal back giving it nothing, a continue or a look that finds the server in the background.
 struct closeCase {
   const char* name;
   bool serverEnding;
@@ -228,6 +229,16 @@ struct closeCase {
 };
 
 void PrintTo(const closeCase& row, std::ostream* stream) { *stream << row.name; }
+
+void continueOnceTheShellHasTheTerminal() {
+  shellTakingTheTerminal->takesTheForeground();
+  continueFromElsewhere();
+}
+
+void lookOnceTheShellHasTheTerminal() {
+  shellTakingTheTerminal->takesTheForeground();
+  lookAtTheForeground();
+}
 
 // A script around the server ended (a signal to its whole job) and the shell takes the terminal back
 // at the worst moment: after the server's last look, as curses begins to leave its mode.
@@ -260,7 +271,11 @@ INSTANTIATE_TEST_SUITE_P(Table, pageLeftAsTheShellTakesTheTerminal,
                          ::testing::Values(closeCase{"ThePagesCloseBetweenTwoRuns", false, closeThePage},
                                            closeCase{"ThePagesCloseAsTheServerEnds", true, closeThePage},
                                            closeCase{"TheKeyboardThreadsEnd", true, endTheServerWithItsKeyboardThread},
-                                           closeCase{"TheExit", true, giveTerminalBack}),
+                                           closeCase{"TheExit", true, giveTerminalBack},
+                                           closeCase{"AContinueInTheBackground", false,
+                                                     continueOnceTheShellHasTheTerminal},
+                                           closeCase{"ALookThatFindsTheForegroundLost", false,
+                                                     lookOnceTheShellHasTheTerminal}),
                          [](const ::testing::TestParamInfo<closeCase>& row) { return std::string(row.param.name); });
 
 // Where the page leaves the terminal: in the foreground, or after the shell took the terminal back
