@@ -31,8 +31,10 @@ bool holdTerminalAgain() {
     held = false;
     return false;
   }
-  // Settings kept while the server held the terminal would be those it gave the terminal itself.
-  if (!held) platform::keep_terminal_settings();
+  // Settings kept while the server held the terminal would be those it gave the terminal itself;
+  // so would its own settings left there where it let go (a shell that restores none took the
+  // terminal back and gives it back as it found it): the settings found before stay.
+  if (!held && !platform::kept_terminal_holds_own_settings()) platform::keep_terminal_settings();
   platform::disable_flow_control();
   held = true;
   return true;

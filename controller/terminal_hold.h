@@ -6,9 +6,9 @@
 // finds itself in the background, and holds the terminal again once it is the foreground job again;
 // in between it leaves the terminal alone: no mode change, no write, except that a key typed while
 // its job was the foreground job (Ctrl+Z, Ctrl+C, Ctrl+\) still takes the server's modes off the
-// terminal, and so do a continue and the end that find the terminal still holding the server's own
-// settings, claimed by no other job. After Ctrl+C or Ctrl+\ it never holds the terminal again. Safe
-// to call from any thread.
+// terminal, and so do a stop from elsewhere, a continue and the end that find the terminal still
+// holding the server's own settings, claimed by no other job. After Ctrl+C or Ctrl+\ it never holds
+// the terminal again. Safe to call from any thread.
 
 // From now on the server holds the terminal on standard output whenever it is its foreground job,
 // and holds it now when it is. False when standard output is no terminal.
@@ -23,9 +23,9 @@ bool terminalHoldStarted();
 bool terminalHeld();
 
 // When the server started its hold, has not let go for good and is the terminal's foreground job
-// now, it holds the terminal: keeps its settings as they are now, unless it held it already, and
-// turns its flow control off. Another job in the foreground makes it let go without touching the
-// terminal. True when it holds it.
+// now, it holds the terminal: keeps its settings as they are now, unless it held it already or they
+// are the server's own (those kept before stay then), and turns its flow control off. Another job
+// in the foreground makes it let go without touching the terminal. True when it holds it.
 bool holdTerminalAgain();
 
 enum class foreground_move { none, taken, lost };

@@ -24,21 +24,24 @@ void leaveTerminalLettingGo(void (*letGo)()) {
 
 namespace {
 
-// A job in the background has nothing of the terminal to give back.
-void leaveTerminalBeforeAStopFromElsewhere() {
-  if (terminalHeld()) {
-    leaveTerminalLettingGo(letGoOfTerminal);
-  } else {
-    letGoOfTerminal();
-  }
-}
-
 // Found in the background: where the terminal still holds the server's own settings, no other job
 // has claimed it, and a shell that restores no settings itself (dash) would leave it so: unusable,
 // with the page on it. It gets the settings the server found, and the page leaves it.
 void leaveTerminalNoOneClaimed() {
   const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
   if (giveTerminalSettingsBackWhileTheServersOwn()) leaveCursesModeKeepingSettings();
+}
+
+// The signal may have stopped a script around the server first, and the shell may have taken the
+// terminal back already: a shell that restores no settings (dash) would sit at its prompt with the
+// page's modes for as long as the server stays stopped.
+void leaveTerminalBeforeAStopFromElsewhere() {
+  if (terminalHeld()) {
+    leaveTerminalLettingGo(letGoOfTerminal);
+    return;
+  }
+  leaveTerminalNoOneClaimed();
+  letGoOfTerminal();
 }
 
 // A shell takes the terminal without a signal to the server when the server's job stopped without

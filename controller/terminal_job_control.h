@@ -13,7 +13,8 @@
 // meanwhile. Only a terminal that still holds the server's own settings when the server finds
 // itself in the background, claimed by no other job since (a shell that restores no settings took it
 // back after a stop the server never heard of, SIGSTOP, or after a stop of a script around the
-// server), gets the settings the server found, and the page leaves it.
+// server, also one the server hears of from elsewhere before it stops), gets the settings the server
+// found, and the page leaves it.
 
 #include "platform/console_control.h"
 

@@ -113,6 +113,23 @@ class serverAsAJob : public statusPageEndToEnd {
     return command + "; echo $? > server_exit_code; " + recordingTheSettings();
   }
 
+  // A script that runs the server, with `environment` put before the server's command, and records
+  // its exit code: the command after the server's keeps the script from becoming the server. The
+  // shell's job holds the script and the server.
+  static std::string scriptRunningTheServer(const std::string& environment = "") {
+    return std::string("sh -c 'sh -c \"echo \\$\\$ > server_pid; ") + environment + "MELVARIS_LOCK_DIR=locks exec " +
+           MELVARIS_SERVER_BINARY + "\"; echo $? > server_exit_code'";
+  }
+
+  // What puts `library` before every other into the server's script environment. The sanitizer's run
+  // time, which would have to come first, is told that the library comes before it.
+  static std::string preloading(const char* library) {
+    return std::string("LD_PRELOAD=") + library + " ASAN_OPTIONS=\\${ASAN_OPTIONS}:verify_asan_link_order=0 ";
+  }
+
+  // The process group of the shell's job: the script's.
+  pid_t jobGroup() const { return getpgid(serverId()); }
+
   // The server's process id, as its shell wrote it.
   pid_t serverId() const { return std::atoi(contentOf(directory / "server_pid").c_str()); }
 
@@ -362,10 +379,7 @@ TEST_F(serverAsAJob, TwentyStopsAndContinuesFromElsewhereDuringStepsThenFgDrawsT
 // interactive shell, which cannot write to the terminal, might not take the stop as its job's.
 TEST_F(serverAsAJob, ATerminalThatTakesNoOutputHoldsUpNeitherAStopNorAContinueNorTheEnd) {
   ASSERT_NO_FATAL_FAILURE(startShell());
-  const std::string serverUnderItsOwnShell =
-      std::string("sh -c 'sh -c \"echo \\$\\$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") + MELVARIS_SERVER_BINARY +
-      "\"; echo $? > server_exit_code'";
-  terminal->typeLine("stty -g > settings_before_start; " + serverUnderItsOwnShell +
+  terminal->typeLine("stty -g > settings_before_start; " + scriptRunningTheServer() +
                      "; stty -g > settings_after_end; stty -a > terminal_modes; exec " + shellAtRest + " 600");
   ASSERT_TRUE(watchServer());
   ASSERT_TRUE(connectSimulator());
@@ -570,25 +584,17 @@ class scriptsJobSignalledFromElsewhere
     : public serverAsAJob,
       public ::testing::WithParamInterface<std::tuple<interactiveShellCase, endSignalCase, settingsWritesCase>> {
  protected:
-  // The process group of the shell's job: the script's.
-  pid_t jobGroup() const { return getpgid(serverId()); }
-
-  // What the script puts before the server's command. The sanitizer's run time, which would have to
-  // come first, is told that the preloaded library comes before it.
+  // What the script puts before the server's command.
   static std::string writesEnvironment(const settingsWritesCase& writes) {
     if (!writes.late) return "";
-    return std::string("LD_PRELOAD=") + SETTINGS_WRITE_DELAY_LIBRARY + " SETTINGS_WRITES_LOG=" + settingsWritesLog +
-           " ASAN_OPTIONS=\\${ASAN_OPTIONS}:verify_asan_link_order=0 ";
+    return preloading(SETTINGS_WRITE_DELAY_LIBRARY) + "SETTINGS_WRITES_LOG=" + settingsWritesLog + " ";
   }
 };
 
 TEST_P(scriptsJobSignalledFromElsewhere, TheServerEndsAndTheShellHasItsTerminalAsBeforeTheStart) {
   const auto& [shell, endSignal, writes] = GetParam();
   ASSERT_NO_FATAL_FAILURE(startShell(shell.command));
-  // The command after the server's keeps the script from becoming the server.
-  ASSERT_NO_FATAL_FAILURE(startWithThePage(std::string("sh -c 'sh -c \"echo \\$\\$ > server_pid; ") +
-                                           writesEnvironment(writes) + "MELVARIS_LOCK_DIR=locks exec " +
-                                           MELVARIS_SERVER_BINARY + "\"; echo $? > server_exit_code'"));
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(scriptRunningTheServer(writesEnvironment(writes))));
   {
     // The steps end with the server.
     stepsMeanwhile steps(simulator);
@@ -618,6 +624,87 @@ INSTANTIATE_TEST_SUITE_P(
                                          settingsWritesCase{"EachSettingsWriteLate", true})),
     [](const ::testing::TestParamInfo<std::tuple<interactiveShellCase, endSignalCase, settingsWritesCase>>& row) {
       return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name + std::get<2>(row.param).name;
+    });
+
+// Where the server stands when a stop comes: a run under way, with the page, or between two runs,
+// with no page and flow control off.
+struct stopMomentCase {
+  const char* name;
+  bool betweenRuns;
+};
+
+inline void PrintTo(const stopMomentCase& row, std::ostream* stream) { *stream << row.name; }
+
+// When the server hears of its stop: as it comes, or only once the shell has the terminal back.
+struct stopHearingCase {
+  const char* name;
+  bool onceTheShellHasTheTerminal;
+};
+
+inline void PrintTo(const stopHearingCase& row, std::ostream* stream) { *stream << row.name; }
+
+// Another program stops the whole job of a script that runs the server, under dash: the script stops
+// at once, and dash takes the terminal and gives it no settings of its own, maybe before the server
+// has heard of its stop. While the server is stopped, dash has the terminal as it was before the
+// start, without the page; after `fg` and Ctrl+C, too.
+class scriptsJobStoppedFromElsewhereUnderDash
+    : public serverAsAJob,
+      public ::testing::WithParamInterface<std::tuple<stopMomentCase, stopHearingCase>> {
+ protected:
+  static std::string hearingEnvironment(const stopHearingCase& hearing) {
+    return hearing.onceTheShellHasTheTerminal ? preloading(STOP_HANDLING_DELAY_LIBRARY) : "";
+  }
+
+  // The simulator ends its run, and the server's page leaves the terminal, which the server still
+  // holds, with flow control off.
+  void endTheRun() {
+    ASSERT_TRUE(simulator.closeCommand());
+    ASSERT_TRUE(eventually(
+        [this] { return terminal->paneValue("#{alternate_on}") == "0" && !terminal->flowControlOn(); },
+        screenPatience))
+        << "the page stayed, or flow control came back";
+  }
+};
+
+TEST_P(scriptsJobStoppedFromElsewhereUnderDash, TheShellHasItsTerminalAsBeforeTheStartWhileStoppedAndAfterTheEnd) {
+  const auto& [moment, hearing] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startShell(interactiveDash));
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(scriptRunningTheServer(hearingEnvironment(hearing))));
+  if (moment.betweenRuns) {
+    ASSERT_NO_FATAL_FAILURE(endTheRun());
+  }
+  const pid_t group = jobGroup();
+  ASSERT_GT(group, 0);
+  ASSERT_EQ(kill(-group, SIGTSTP), 0);
+  ASSERT_TRUE(eventually([this] { return server.stopped() && shellHasTheTerminal(); }, stopPatience))
+      << "the server did not stop, or the shell did not take the terminal";
+  const std::string settingsBefore = contentOf(directory / "settings_before_start");
+  ASSERT_FALSE(settingsBefore.empty());
+  // Otherwise Enter ends no line at the shell's prompt, and nothing the test types would run.
+  ASSERT_EQ(terminal->settings() + "\n", settingsBefore) << "the shell's prompt has the server's settings";
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0") << "the page stayed on the shell's terminal";
+  terminal->typeLine("fg");
+  ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
+  if (!moment.betweenRuns) {
+    ASSERT_NO_FATAL_FAILURE(runSteps(1));
+    EXPECT_TRUE(pageWhole("step: 2 complete"));
+  }
+  EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
+  terminal->sendKey("C-c");
+  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+  terminal->typeLine(recordingTheSettings());
+  ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, scriptsJobStoppedFromElsewhereUnderDash,
+    ::testing::Combine(::testing::Values(stopMomentCase{"DuringARun", false}, stopMomentCase{"BetweenRuns", true}),
+                       ::testing::Values(stopHearingCase{"HeardAsItComes", false},
+                                         stopHearingCase{"HeardOnceTheShellHasTheTerminal", true})),
+    [](const ::testing::TestParamInfo<std::tuple<stopMomentCase, stopHearingCase>>& row) {
+      return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
     });
 
 }  // namespace

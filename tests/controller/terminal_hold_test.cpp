@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, afterTheShellTookTheTerminal,
     ::testing::Values(takenBackCase{"TheTerminalsStopKeyWhereTheShellGaveNoSettings", stopKey, false, true},
                       takenBackCase{"TheTerminalsStopKeyWhereTheShellGaveItsOwn", stopKey, true, true},
-                      takenBackCase{"AStopSentFromElsewhere", stopFromElsewhere, false, false},
+                      takenBackCase{"AStopSentFromElsewhereWhereTheShellGaveNoSettings", stopFromElsewhere, false,
+                                    true},
                       takenBackCase{"AContinueWhereTheShellGaveNoSettings", continueFromElsewhere, false, true},
                       takenBackCase{"AContinueWhereTheShellGaveItsOwn", continueFromElsewhere, true, false},
                       takenBackCase{"ALookWhereTheShellGaveNoSettings", lookAtTheForeground, false, true},
@@ -295,6 +296,44 @@ INSTANTIATE_TEST_SUITE_P(Table, whileAnotherJobHasTheTerminal,
                          [](const ::testing::TestParamInfo<backgroundCase>& row) {
                            return std::string(row.param.name);
                          });
+
+// However the server let go of the terminal, it may have left its own settings there, and the
+// foreground comes back to it with them still on: they never become the settings it found, and its
+// end gives the terminal those from before the start. With the page's modes on the terminal, or
+// between two runs, with flow control off.
+struct reholdCase {
+  const char* name;
+  bool withThePage;
+  void (*foregroundBack)();
+};
+
+void PrintTo(const reholdCase& row, std::ostream* stream) { *stream << row.name; }
+
+int holdAgainOverTheServersOwnSettings(const reholdCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (row.withThePage && !showThePage()) return noPage;
+  letGoOfTerminal();
+  row.foregroundBack();
+  if (!check(terminalHeld(), "the server did not hold the terminal again")) return notRetaken;
+  giveTerminalBack();
+  return kept;
+}
+
+class heldAgainOverTheServersOwnSettings : public ::testing::TestWithParam<reholdCase> {};
+
+TEST_P(heldAgainOverTheServersOwnSettings, KeepsTheSettingsFoundAtTheStartForTheEnd) {
+  const reholdCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return holdAgainOverTheServersOwnSettings(row); });
+  ASSERT_EQ(job.outcome, kept);
+  EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, heldAgainOverTheServersOwnSettings,
+    ::testing::Values(reholdCase{"AContinueOverThePagesModes", true, continueFromElsewhere},
+                      reholdCase{"ALookOverThePagesModes", true, lookAtTheForeground},
+                      reholdCase{"AContinueOverFlowControlOffBetweenRuns", false, continueFromElsewhere}),
+    [](const ::testing::TestParamInfo<reholdCase>& row) { return std::string(row.param.name); });
 
 // The server stopped from elsewhere while it held the terminal, so it left it; the shell's `fg`
 // gives it back, with a continue or, for a job it had let run in the background, with none. Then

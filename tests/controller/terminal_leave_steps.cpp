@@ -221,7 +221,8 @@ TEST(stopKey, NeverGivesThePagesModesBackOverTheSettingsAShellGaveMeanwhile) {
 
 // How the page leaves a terminal that still holds the server's own modes: a close between two runs
 // or at the end, while the server still finds itself its foreground job; or, where the shell took the
-// terminal back giving it nothing, a continue or a look that finds the server in the background.
+// terminal back giving it nothing, a continue, a look or a stop from elsewhere that finds the server
+// in the background.
 struct closeCase {
   const char* name;
   bool serverEnding;
@@ -238,6 +239,11 @@ void continueOnceTheShellHasTheTerminal() {
 void lookOnceTheShellHasTheTerminal() {
   shellTakingTheTerminal->takesTheForeground();
   lookAtTheForeground();
+}
+
+void stopOnceTheShellHasTheTerminal() {
+  shellTakingTheTerminal->takesTheForeground();
+  stopFromElsewhere();
 }
 
 // A script around the server ended (a signal to its whole job) and the shell takes the terminal back
@@ -275,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Table, pageLeftAsTheShellTakesTheTerminal,
                                            closeCase{"AContinueInTheBackground", false,
                                                      continueOnceTheShellHasTheTerminal},
                                            closeCase{"ALookThatFindsTheForegroundLost", false,
-                                                     lookOnceTheShellHasTheTerminal}),
+                                                     lookOnceTheShellHasTheTerminal},
+                                           closeCase{"AStopFromElsewhereInTheBackground", false,
+                                                     stopOnceTheShellHasTheTerminal}),
                          [](const ::testing::TestParamInfo<closeCase>& row) { return std::string(row.param.name); });
 
 // Where the page leaves the terminal: in the foreground, or after the shell took the terminal back
@@ -313,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(leaveCase{"AtTheStopKey", false, stopKey},
                       leaveCase{"AtAContinueInTheBackground", true, continueFromElsewhere},
                       leaveCase{"AtALookThatFindsTheForegroundLost", true, lookAtTheForeground},
+                      leaveCase{"AtAStopFromElsewhereInTheBackground", true, stopFromElsewhere},
                       leaveCase{"AtTheKeyboardThreadsEnd", false, endTheServerWithItsKeyboardThread}),
     [](const ::testing::TestParamInfo<leaveCase>& row) { return std::string(row.param.name); });
 
