@@ -55,6 +55,7 @@ enum bodyOutcome : int {
   noForegroundMove,
   settingsChanged,
   notInTheServerLog,
+  notOnThePage,
   notRetaken,
   notThePagesModes,
   heldAgain,
@@ -205,17 +206,18 @@ inline int outcomeReading(pid_t leader, int controller, std::string& shown) {
   return outcome;
 }
 
-// Runs `body` in a child process as the foreground job of a pseudo terminal of its own, which is its
-// standard input and output. The child is made while the test has no other thread, so that it finds
-// no lock held by a thread it does not have.
-inline run runAsTheForegroundJob(const std::function<int()>& body) {
+// Runs `body` in a child process as the foreground job of a pseudo terminal of its own, of `lines`
+// by `columns`, which is its standard input and output. The child is made while the test has no
+// other thread, so that it finds no lock held by a thread it does not have.
+inline run runAsTheForegroundJob(const std::function<int()>& body, int lines = terminalLines,
+                                 int columns = terminalColumns) {
   run result;
   int controller = -1;
   int terminal = -1;
   if (!openPseudoTerminal(controller, terminal)) return result;
   winsize size{};
-  size.ws_row = terminalLines;
-  size.ws_col = terminalColumns;
+  size.ws_row = static_cast<unsigned short>(lines);
+  size.ws_col = static_cast<unsigned short>(columns);
   ioctl(terminal, TIOCSWINSZ, &size);
   tcgetattr(terminal, &result.before);
   const pid_t leader = fork();

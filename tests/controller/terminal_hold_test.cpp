@@ -16,6 +16,8 @@
 
 #include "controller/controller_globals.h"
 #include "controller/curses_screen.h"
+#include "controller/page_geometry.h"
+#include "controller/page_message.h"
 #include "controller/page_screen.h"
 #include "controller/page_window.h"
 #include "controller/page_window_lock.h"
@@ -151,10 +153,14 @@ struct heldCloseCase {
 
 void PrintTo(const heldCloseCase& row, std::ostream* stream) { *stream << row.name; }
 
+termios withoutFlowControl(termios settings) {
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  return settings;
+}
+
 int closeWhileHeld(const heldCloseCase& row) {
   const termios found = settingsNow();
-  termios expected = found;
-  if (!row.serverEnding) expected.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  const termios expected = row.serverEnding ? found : withoutFlowControl(found);
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
   shutdownFlag = row.serverEnding;
@@ -181,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(Table, pageClosedWhileHeld,
                          [](const ::testing::TestParamInfo<heldCloseCase>& row) {
                            return std::string(row.param.name);
                          });
+
+// A terminal one line too small for the page: the screen is given up as it opens, and between two
+// runs the server holds the terminal on, with flow control off.
+int openOnATerminalTooSmall() {
+  const serverLogOfTheTest log;
+  const termios found = settingsNow();
+  if (!setUpTheConsole()) return notSetUp;
+  {
+    const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+    if (!check(initScreen() == screenNotOpened, "the page opened on a terminal too small")) return noPage;
+  }
+  if (!check(sameSettings(settingsNow(), withoutFlowControl(found)), "not the settings found without flow control")) {
+    return settingsChanged;
+  }
+  return kept;
+}
+
+TEST(screenGivenUp, OnATerminalTooSmallKeepsTheHoldWithFlowControlOff) {
+  EXPECT_EQ(runAsTheForegroundJob(openOnATerminalTooSmall, minimumLines - 1).outcome, kept);
+}
 
 // The shell takes the terminal back at the moment the page closes: it has given the terminal its
 // settings, and the server still finds itself the foreground job. As the page closes between two
@@ -335,15 +361,22 @@ INSTANTIATE_TEST_SUITE_P(
                       reholdCase{"AContinueOverFlowControlOffBetweenRuns", false, continueFromElsewhere}),
     [](const ::testing::TestParamInfo<reholdCase>& row) { return std::string(row.param.name); });
 
+constexpr const char* lineUnderTheRetakenPage = "written once the page took the terminal again";
+
 // The server stopped from elsewhere while it held the terminal, so it left it; the shell's `fg`
-// gives it back, with a continue or, for a job it had let run in the background, with none. Then
-// the server ends.
+// gives it back, with a continue or, for a job it had let run in the background, with none. The page
+// owns the terminal again, in its own modes, so that a line goes to its message line and flow control
+// stays off. Then the server ends.
 int endAfterFg(platform::job_event fg) {
+  const serverLogOfTheTest log;
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
   followJobEvent(platform::job_event::stopping);
   followJobEvent(fg);
   if (!check(pageRetakesTheTerminal(), "fg did not have the page take the terminal")) return notRetaken;
+  std::cout << lineUnderTheRetakenPage << std::endl;
+  if (!check(pageMessage() == lineUnderTheRetakenPage, "the line did not go to the page")) return notOnThePage;
+  if (!check((settingsNow().c_iflag & IXON) == 0, "flow control is on under the page")) return settingsChanged;
   writeMarker();
   giveTerminalBack();
   return kept;

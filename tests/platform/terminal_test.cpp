@@ -180,6 +180,71 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     [](const ::testing::TestParamInfo<ownSettingsCase>& row) { return std::string(row.param.name); });
 
+// What becomes of the kept terminal's settings once they were kept for the restore, and whether the
+// terminal then holds those kept: every field counts, keys and speeds as well as flags.
+struct keptSettingsCase {
+  const char* name;
+  void (*steps)(int fd);
+  bool holdsThem;
+};
+
+void PrintTo(const keptSettingsCase& row, std::ostream* stream) { *stream << row.name; }
+
+template <void (*change)(termios& settings)>
+void changedOnceKept(int fd) {
+  platform::keep_terminal_settings();
+  changeSettings(fd, change);
+}
+
+class terminalKeptSettings : public ::testing::TestWithParam<keptSettingsCase> {};
+
+TEST_P(terminalKeptSettings, AreHeldOnlyAsTheyWereKept) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+  ASSERT_TRUE(platform::keep_terminal(terminal));
+  GetParam().steps(terminal);
+  EXPECT_EQ(platform::kept_terminal_holds_kept_settings(), GetParam().holdsThem);
+  close(terminal);
+  close(controller);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, terminalKeptSettings,
+    ::testing::Values(keptSettingsCase{"NoneKept", [](int) {}, false},
+                      keptSettingsCase{"AsKept", [](int) { platform::keep_terminal_settings(); }, true},
+                      keptSettingsCase{"KeptAgainAfterAChange",
+                                       [](int fd) {
+                                         changedOnceKept<echoOff>(fd);
+                                         platform::keep_terminal_settings();
+                                       },
+                                       true},
+                      keptSettingsCase{"FlowControlTurnedOff",
+                                       [](int) {
+                                         platform::keep_terminal_settings();
+                                         platform::disable_flow_control();
+                                       },
+                                       false},
+                      keptSettingsCase{"AnotherFlag", changedOnceKept<outputProcessingOff>, false},
+                      keptSettingsCase{"AnotherEraseKey", changedOnceKept<otherEraseKey>, false},
+                      keptSettingsCase{"AnotherReadMinimum", changedOnceKept<otherReadMinimum>, false},
+                      keptSettingsCase{"AnotherSpeed", changedOnceKept<otherOutputSpeed>, false}),
+    [](const ::testing::TestParamInfo<keptSettingsCase>& row) { return std::string(row.param.name); });
+
+// A terminal whose controller has gone is hung up: its settings cannot be read any more.
+TEST(terminal, KeptSettingsOfAHungUpTerminalAreNotHeld) {
+  int controller = -1;
+  int terminal = -1;
+  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+  ASSERT_TRUE(platform::keep_terminal(terminal));
+  ASSERT_TRUE(platform::keep_terminal_settings());
+  close(controller);
+  termios settings{};
+  ASSERT_NE(tcgetattr(terminal, &settings), 0) << "the hung-up terminal's settings can still be read";
+  EXPECT_FALSE(platform::kept_terminal_holds_kept_settings());
+  close(terminal);
+}
+
 TEST(terminal, NothingKeptIsInNoForeground) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);

@@ -1,0 +1,37 @@
+// The moment at which SIGTERM, which the process may have been started with ignored, gets its
+// default back, through a call of this executable's own in place of the system's `signal`: in every
+// child process of the test, a SIGTERM comes as soon as its default is set back. By then it is
+// blocked, so that it waits for the console thread instead of ending the process by the default; it
+// stands in for every other process's program, so it runs apart from the other tests.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "tests/platform/console_child.h"
+
+namespace {
+
+using namespace consoleEvents;
+
+const pid_t testProcess = getpid();
+
+}  // namespace
+
+extern "C" sighandler_t signal(int number, sighandler_t handler) {
+  static const auto systemsOwn = reinterpret_cast<sighandler_t (*)(int, sighandler_t)>(dlsym(RTLD_NEXT, "signal"));
+  const sighandler_t previous = systemsOwn(number, handler);
+  if (getpid() != testProcess && number == SIGTERM && handler == SIG_DFL) kill(getpid(), SIGTERM);
+  return previous;
+}
+
+namespace {
+
+TEST(terminateIgnoredAtStart, OneThatComesAsItsDefaultIsSetBackIsHeardAsAShutdown) {
+  const ignoredInTheTest ignoring(SIGTERM);
+  const consoleChild child(writeEvent, writeJobEvent, [] {});
+  EXPECT_EQ(child.nextConsoleEvent(), eventCode(platform::console_event::shutdown, 'e'));
+  EXPECT_TRUE(child.running()) << "the child ended or stopped";
+}
+
+}  // namespace
