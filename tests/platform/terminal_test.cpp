@@ -118,17 +118,27 @@ void anotherProgramChangesTheProgramsOwn(int fd) {
   changeSettings(fd, change);
 }
 
-class terminalOwnSettings : public ::testing::TestWithParam<ownSettingsCase> {};
+// A new pseudo terminal, kept by the program.
+class keptPseudoTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(openPseudoTerminal(controller, terminal));
+    ASSERT_TRUE(platform::keep_terminal(terminal));
+  }
+  void TearDown() override {
+    close(terminal);
+    if (controller >= 0) close(controller);
+  }
 
-TEST_P(terminalOwnSettings, AreThoseTheProgramGaveAsLongAsNoOtherProgramGaveItsOwn) {
   int controller = -1;
   int terminal = -1;
-  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
-  ASSERT_TRUE(platform::keep_terminal(terminal));
+};
+
+class terminalOwnSettings : public keptPseudoTerminal, public ::testing::WithParamInterface<ownSettingsCase> {};
+
+TEST_P(terminalOwnSettings, AreThoseTheProgramGaveAsLongAsNoOtherProgramGaveItsOwn) {
   GetParam().steps(terminal);
   EXPECT_EQ(platform::kept_terminal_holds_own_settings(), GetParam().own);
-  close(terminal);
-  close(controller);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,17 +206,11 @@ void changedOnceKept(int fd) {
   changeSettings(fd, change);
 }
 
-class terminalKeptSettings : public ::testing::TestWithParam<keptSettingsCase> {};
+class terminalKeptSettings : public keptPseudoTerminal, public ::testing::WithParamInterface<keptSettingsCase> {};
 
 TEST_P(terminalKeptSettings, AreHeldOnlyAsTheyWereKept) {
-  int controller = -1;
-  int terminal = -1;
-  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
-  ASSERT_TRUE(platform::keep_terminal(terminal));
   GetParam().steps(terminal);
   EXPECT_EQ(platform::kept_terminal_holds_kept_settings(), GetParam().holdsThem);
-  close(terminal);
-  close(controller);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,17 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<keptSettingsCase>& row) { return std::string(row.param.name); });
 
 // A terminal whose controller has gone is hung up: its settings cannot be read any more.
-TEST(terminal, KeptSettingsOfAHungUpTerminalAreNotHeld) {
-  int controller = -1;
-  int terminal = -1;
-  ASSERT_TRUE(openPseudoTerminal(controller, terminal));
-  ASSERT_TRUE(platform::keep_terminal(terminal));
+TEST_F(keptPseudoTerminal, KeptSettingsOfAHungUpTerminalAreNotHeld) {
   ASSERT_TRUE(platform::keep_terminal_settings());
   close(controller);
+  controller = -1;
   termios settings{};
   ASSERT_NE(tcgetattr(terminal, &settings), 0) << "the hung-up terminal's settings can still be read";
   EXPECT_FALSE(platform::kept_terminal_holds_kept_settings());
-  close(terminal);
 }
 
 TEST(terminal, NothingKeptIsInNoForeground) {
