@@ -1,8 +1,8 @@
-// The moment at which SIGTERM, which the process may have been started with ignored, gets its
-// default back, through a call of this executable's own in place of the system's `signal`: in every
-// child process of the test, a SIGTERM comes as soon as its default is set back. By then it is
-// blocked, so that it waits for the console thread instead of ending the process by the default; it
-// stands in for every other process's program, so it runs apart from the other tests.
+// A process started with SIGTERM ignored gets the signal's default back once the signal is blocked:
+// a SIGTERM that comes at that moment waits for the console thread, instead of ending the process by
+// the default. In every child process of the test, a SIGTERM comes as soon as its default is set
+// back, through this executable's own `signal` in place of the system's; it stands in for the
+// system's in the whole executable, so it runs apart from the other tests.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
