@@ -40,8 +40,8 @@ void leaveTerminalBeforeAStopFromElsewhere() {
     leaveTerminalLettingGo(letGoOfTerminal);
     return;
   }
-  leaveTerminalNoOneClaimed();
   letGoOfTerminal();
+  leaveTerminalNoOneClaimed();
 }
 
 // A shell takes the terminal without a signal to the server when the server's job stopped without
