@@ -14,8 +14,13 @@
 namespace {
 
 SCREEN* openScreen = nullptr;
-// Read by the exit paths, which take no lock.
+// Curses shows the page's screen on the terminal: no call but the opening and the resume takes
+// curses mode up, so that this never differs from curses' own state. Read by the exit paths, which
+// take no lock.
 std::atomic<bool> cursesModeActive{false};
+// The screen was closed while another job had the terminal with the page still shown there; it
+// stays open only to be taken off once the server holds the terminal again.
+bool screenLeftShown = false;
 bool coloursStarted = false;
 
 void giveTerminalBackAtExit() { giveTerminalBack(); }
@@ -30,13 +35,16 @@ void setKeyboardModes() {
 }
 
 // Another job has the terminal. One that has not claimed it was left with the server's modes;
-// one that set its modes gets nothing.
+// one that set its modes gets nothing, and keeps the page's screen for now.
 void leaveCursesModeOfATerminalNotHeld() {
-  if (giveTerminalSettingsBackWhileTheServersOwn()) {
-    leaveCursesModeKeepingSettings();
-  } else {
-    cursesModeActive = false;
-  }
+  if (giveTerminalSettingsBackWhileTheServersOwn()) leaveCursesModeKeepingSettings();
+}
+
+void freeScreen() {
+  delscreen(openScreen);
+  openScreen = nullptr;
+  screenLeftShown = false;
+  coloursStarted = false;
 }
 
 }  // namespace
@@ -53,6 +61,8 @@ void takeTerminal() {
 
 bool openCursesScreen() {
   if (!terminalAvailable()) return false;
+  takeOffScreenLeftShown();
+  if (openScreen != nullptr) return false;
   // The terminal's character set, so that the page's non-ASCII letters show; numbers keep the
   // program's own format.
   std::setlocale(LC_CTYPE, "");
@@ -71,9 +81,18 @@ bool openCursesScreen() {
 void closeCursesScreen() {
   if (openScreen == nullptr) return;
   restoreTerminalMode();
-  delscreen(openScreen);
-  openScreen = nullptr;
-  coloursStarted = false;
+  // Only ending curses mode takes the page's screen off, and another job has the terminal.
+  if (cursesModeActive) {
+    screenLeftShown = true;
+    return;
+  }
+  freeScreen();
+}
+
+void takeOffScreenLeftShown() {
+  if (!screenLeftShown || !terminalHeld()) return;
+  leaveCursesModeKeepingSettings();
+  freeScreen();
 }
 
 void leaveCursesModeKeepingSettings() {
@@ -85,13 +104,18 @@ void leaveCursesModeKeepingSettings() {
 }
 
 void resumeCursesMode() {
-  if (openScreen == nullptr) return;
+  if (openScreen == nullptr || cursesModeActive) return;
+  const terminalWriteBound bound;
   // Curses' record of the shell's settings may be those a stop key found, not those of the hold.
   def_shell_mode();
-  cursesModeActive = true;
   // The terminal showed other programs meanwhile.
   clearok(curscr, TRUE);
+  // Marked first: an exit that comes meanwhile ends curses mode rather than leave the page on.
+  cursesModeActive = true;
+  doupdate();
 }
+
+bool cursesModeOn() { return cursesModeActive; }
 
 void restoreTerminalMode() {
   setPageOwnsTerminal(false);

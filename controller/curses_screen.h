@@ -35,23 +35,38 @@ bool terminalOnStandardOutput();
 void takeTerminal();
 
 // Opens the screen on the process's terminal, keys without echo and with their symbolic names, and
-// starts colours when the terminal has them. False when there is no terminal or it cannot be
-// driven; nothing is printed then. REQUIRES: no screen is open.
+// starts colours when the terminal has them; a screen left shown is taken off first. False when
+// there is no terminal or it cannot be driven, and while a screen left shown stays (another job has
+// the terminal); nothing is printed then. REQUIRES: no other screen is open; the caller holds
+// pageWindowLock.
 bool openCursesScreen();
 
 // Ends curses mode as restoreTerminalMode does and frees the screen; nothing when none is open.
+// Where another job has the terminal and curses mode stays on, the screen stays shown there, page
+// and all, and is freed once takeOffScreenLeftShown takes it off, or at the next opening.
+// REQUIRES: the caller holds pageWindowLock.
 void closeCursesScreen();
+
+// While the server holds the terminal, a screen that closeCursesScreen left shown leaves curses mode
+// keeping the terminal's settings, so that the page's screen leaves the terminal, and is freed.
+// Nothing otherwise. REQUIRES: the caller holds pageWindowLock.
+void takeOffScreenLeftShown();
 
 // Ends curses mode for a while, keeping the screen, from the terminal's foreground or from its
 // background, and leaves the terminal's settings as they are: a shell that has taken the terminal
-// back may have given it settings of its own already. The next refresh of a window takes curses mode
-// up again. Nothing when curses mode is off. REQUIRES: the caller holds pageWindowLock.
+// back may have given it settings of its own already. Only resumeCursesMode takes curses mode up
+// again. Nothing when curses mode is off. REQUIRES: the caller holds pageWindowLock.
 void leaveCursesModeKeepingSettings();
 
-// After leaveCursesModeKeepingSettings: the next refresh of a window takes curses mode up again and
-// repaints the terminal whole; leaving curses mode later gives the terminal the settings it has now.
-// Nothing when no screen is open. REQUIRES: the caller holds pageWindowLock.
+// After leaveCursesModeKeepingSettings: takes curses mode up again at once, the page's modes and
+// screen, and repaints the terminal whole; leaving curses mode later gives the terminal the
+// settings it had before this. Nothing when no screen is open or curses mode is on.
+// REQUIRES: the caller holds pageWindowLock.
 void resumeCursesMode();
+
+// True while curses mode is on: curses shows the page's screen on the terminal. A window's refresh
+// or key read while it is off would take it up again inside curses; only resumeCursesMode may.
+bool cursesModeOn();
 
 // Ends curses mode without freeing anything, so that the terminal is back in its normal mode even
 // when the program is ending in the middle of a drawing; messages go to standard output again.

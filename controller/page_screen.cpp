@@ -97,12 +97,17 @@ void askForTerminalRetake() { retakeAsked = true; }
 
 bool followTerminalRetake() {
   // A request that finds the server off the terminal again waits until it holds it once more.
-  if (!terminalHeld() || !retakeAsked.exchange(false) || !pageWindowExists()) return false;
+  if (!terminalHeld() || !retakeAsked.exchange(false)) return false;
+  if (!pageWindowExists()) {
+    // Between two runs: a page that closed while another job had the terminal left its screen.
+    takeOffScreenLeftShown();
+    return false;
+  }
   // Curses mode may still be on, when the server stopped without hearing of it: the shell gave
   // the terminal its own modes meanwhile, which only taking curses mode up anew replaces.
   leaveCursesModeKeepingSettings();
-  resumeCursesMode();
   followTerminalSize();
+  resumeCursesMode();
   adoptScreenSize();
   return true;
 }

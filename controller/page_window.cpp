@@ -68,6 +68,10 @@ std::wstring fittingCharacters(const std::string& text, int room) {
   return shown;
 }
 
+// While curses mode is off, a refresh would take it up again: the server's page on a terminal that
+// it may be letting go of, which nothing would take off.
+bool windowMayWrite() { return cursesWindow != nullptr && terminalHeld() && cursesModeOn(); }
+
 }  // namespace
 
 bool pageWindowExists() { return cursesWindow != nullptr; }
@@ -120,17 +124,17 @@ void useColourPair(int pair) {
 }
 
 void refreshPageWindow() {
-  if (cursesWindow == nullptr || !terminalHeld()) return;
+  if (!windowMayWrite()) return;
   const terminalWriteBound bound;
   wrefresh(cursesWindow);
 }
 
 // Curses shows a window that changed since its last refresh before it reads a key from it; that is
 // done first, under the write bound, so that the read writes nothing. A terminal the server does
-// not hold is neither written nor read. After an Esc the read waits curses' escape delay for the
-// rest of a key: a wait for the keyboard, which no write bound covers.
+// not hold is neither written nor read, nor one off curses mode. After an Esc the read waits curses'
+// escape delay for the rest of a key: a wait for the keyboard, which no write bound covers.
 int readPageKey() {
-  if (cursesWindow == nullptr || !terminalHeld()) return ERR;
+  if (!windowMayWrite()) return ERR;
   refreshPageWindow();
   return wgetch(cursesWindow);
 }

@@ -29,13 +29,15 @@ void writePageText(int line, int character, const std::string& text);
 // The colour pair of the next writes (the window's background attribute); nothing without colours.
 void useColourPair(int pair);
 
-// Shows what was written; nothing while the server does not hold the terminal (terminal_hold.h).
+// Shows what was written; nothing while the server does not hold the terminal (terminal_hold.h) and
+// while curses mode is off (curses_screen.h).
 void refreshPageWindow();
 
 // Shows what was written, then reads the key waiting at the keyboard: -1 at once when none is
 // waiting; after an Esc, the key once curses has waited its escape delay for the rest of a key
 // sequence. Only the showing is bounded as a write: the read writes nothing, and its wait never
-// cuts the terminal off. -1 without a window, and while the server does not hold the terminal.
+// cuts the terminal off. -1 without a window, while the server does not hold the terminal and while
+// curses mode is off.
 int readPageKey();
 
 // True for the key by which curses reports that it noticed the terminal change its size.

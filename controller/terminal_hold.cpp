@@ -11,6 +11,15 @@ namespace {
 std::atomic<bool> holdStarted{false};
 std::atomic<bool> held{false};
 std::atomic<bool> letGoForGood{false};
+// The server let go with its own settings still on the terminal and has not given it others since:
+// settings it gave the terminal itself, not a user's.
+std::atomic<bool> ownSettingsLeftAtLetGo{false};
+
+// Settings that look like the server's own are a user's too (`stty -ixon` gives those of the hold
+// between two runs): only those the server left there itself are its own.
+bool terminalHoldsOwnSettingsLeftAtLetGo() {
+  return ownSettingsLeftAtLetGo && platform::kept_terminal_holds_own_settings();
+}
 
 }  // namespace
 
@@ -28,13 +37,15 @@ bool terminalHeld() { return !holdStarted || (held && platform::kept_terminal_in
 bool holdTerminalAgain() {
   if (!holdStarted || letGoForGood) return false;
   if (!platform::kept_terminal_in_foreground()) {
-    held = false;
+    letGoOfTerminal();
     return false;
   }
   // Settings kept while the server held the terminal would be those it gave the terminal itself;
   // so would its own settings left there where it let go (a shell that restores none took the
-  // terminal back and gives it back as it found it): the settings found before stay.
-  if (!held && !platform::kept_terminal_holds_own_settings()) platform::keep_terminal_settings();
+  // terminal back and gives it back as it found it): the settings found before stay. Whatever else
+  // the terminal holds, a user may have given it at the shell's prompt meanwhile.
+  if (!held && !terminalHoldsOwnSettingsLeftAtLetGo()) platform::keep_terminal_settings();
+  ownSettingsLeftAtLetGo = false;
   platform::disable_flow_control();
   held = true;
   return true;
@@ -52,6 +63,7 @@ foreground_move followForegroundMove() {
 bool giveTerminalSettingsBackWhileTheServersOwn() {
   if (!holdStarted || !platform::kept_terminal_holds_own_settings()) return false;
   platform::restore_kept_terminal_settings();
+  ownSettingsLeftAtLetGo = false;
   return true;
 }
 
@@ -61,7 +73,9 @@ void turnFlowControlOffAgain() {
   }
 }
 
-void letGoOfTerminal() { held = false; }
+void letGoOfTerminal() {
+  if (held.exchange(false)) ownSettingsLeftAtLetGo = platform::kept_terminal_holds_own_settings();
+}
 
 void letGoOfTerminalForGood() {
   letGoForGood = true;

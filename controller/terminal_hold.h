@@ -23,9 +23,10 @@ bool terminalHoldStarted();
 bool terminalHeld();
 
 // When the server started its hold, has not let go for good and is the terminal's foreground job
-// now, it holds the terminal: keeps its settings as they are now, unless it held it already or they
-// are the server's own (those kept before stay then), and turns its flow control off. Another job
-// in the foreground makes it let go without touching the terminal. True when it holds it.
+// now, it holds the terminal: keeps its settings as they are now, whatever a user gave it meanwhile,
+// unless it held it already or they are the server's own that it left there itself as it let go
+// (those kept before stay then), and turns its flow control off. Another job in the foreground
+// makes it let go without touching the terminal. True when it holds it.
 bool holdTerminalAgain();
 
 enum class foreground_move { none, taken, lost };
@@ -47,7 +48,8 @@ bool giveTerminalSettingsBackWhileTheServersOwn();
 // another program gave it meanwhile, as a shell does that takes the terminal back, stay.
 void turnFlowControlOffAgain();
 
-// The server lets go of the terminal and leaves it as it is.
+// The server lets go of the terminal and leaves it as it is, noting whether its own settings stay
+// there.
 void letGoOfTerminal();
 
 // As letGoOfTerminal, at a key that ends the server (Ctrl+C, Ctrl+\): the server never holds the

@@ -361,6 +361,161 @@ INSTANTIATE_TEST_SUITE_P(
                       reholdCase{"AContinueOverFlowControlOffBetweenRuns", false, continueFromElsewhere}),
     [](const ::testing::TestParamInfo<reholdCase>& row) { return std::string(row.param.name); });
 
+// `fg` holds the terminal again while a keyboard pass is under way: the pass looked for a retake
+// before the hold, and refreshes the page or reads a key after it. Curses mode stays off until the
+// retake takes it up, so that a stop or end key right after finds the page off the terminal.
+struct refreshBeforeTheRetakeCase {
+  const char* name;
+  void (*refresh)();
+  void (*key)();
+};
+
+void PrintTo(const refreshBeforeTheRetakeCase& row, std::ostream* stream) { *stream << row.name; }
+
+void readAKey() { readPageKey(); }
+
+int keyAfterARefreshBetweenTheHoldAndTheRetake(const refreshBeforeTheRetakeCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  writeMarker();
+  if (!showThePage()) return noPage;
+  stopKey();
+  {
+    const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+    if (!check(!followTerminalRetake(), "the page took a terminal the server does not hold")) return heldAgain;
+    continueFromElsewhere();
+    row.refresh();
+  }
+  row.key();
+  return kept;
+}
+
+class refreshBetweenTheHoldAndTheRetake : public ::testing::TestWithParam<refreshBeforeTheRetakeCase> {};
+
+TEST_P(refreshBetweenTheHoldAndTheRetake, TakesCursesModeNotUpSoThatTheNextKeyFindsThePageOff) {
+  const refreshBeforeTheRetakeCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return keyAfterARefreshBetweenTheHoldAndTheRetake(row); });
+  ASSERT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, refreshBetweenTheHoldAndTheRetake,
+    ::testing::Values(refreshBeforeTheRetakeCase{"AShowingThenTheStopKey", refreshPageWindow, stopKey},
+                      refreshBeforeTheRetakeCase{"AKeyReadThenTheStopKey", readAKey, stopKey},
+                      refreshBeforeTheRetakeCase{"AShowingThenAnEndKey", refreshPageWindow, leaveTerminalAtAnEndKey}),
+    [](const ::testing::TestParamInfo<refreshBeforeTheRetakeCase>& row) { return std::string(row.param.name); });
+
+constexpr const char* markerOnceHeldAgain = "<held again>";
+
+// The page closes at the end of a run while a shell has the terminal with settings of its own: the
+// server leaves it there, page and all. Once `fg` gives the terminal back, the server takes the
+// page's screen off: at the keyboard thread's next pass between two runs, or at its end.
+struct closedWhileAwayCase {
+  const char* name;
+  // The keyboard thread's pass follows the hold before the end.
+  bool passBeforeTheEnd;
+};
+
+void PrintTo(const closedWhileAwayCase& row, std::ostream* stream) { *stream << row.name; }
+
+int closeWhileAnotherJobHasTheTerminal(const closedWhileAwayCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  {
+    const anotherJob shell;
+    if (!shell.takesTheForegroundWithSettingsOfItsOwn()) return noForegroundMove;
+    writeMarker();
+    closeThePage();
+    if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
+  }
+  continueFromElsewhere();
+  if (row.passBeforeTheEnd) {
+    if (!check(!pageRetakesTheTerminal(), "a page took the terminal between two runs")) return notRetaken;
+    [[maybe_unused]] const ssize_t written =
+        write(STDOUT_FILENO, markerOnceHeldAgain, std::char_traits<char>::length(markerOnceHeldAgain));
+  }
+  giveTerminalBack();
+  return kept;
+}
+
+class pageClosedWhileAnotherJobHasTheTerminal : public ::testing::TestWithParam<closedWhileAwayCase> {};
+
+TEST_P(pageClosedWhileAnotherJobHasTheTerminal, LeavesItsScreenThereUntilTheServerHoldsTheTerminalAgain) {
+  const closedWhileAwayCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return closeWhileAnotherJobHasTheTerminal(row); });
+  ASSERT_EQ(job.outcome, kept);
+  const std::string& shown = job.shownAfterTheMarker;
+  const std::size_t heldAgain = shown.find(markerOnceHeldAgain);
+  if (row.passBeforeTheEnd) {
+    ASSERT_NE(heldAgain, std::string::npos) << shown;
+    EXPECT_TRUE(leavesTheAlternateScreen(shown.substr(0, heldAgain))) << shown;
+  }
+  EXPECT_TRUE(leavesTheAlternateScreen(shown)) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, pageClosedWhileAnotherJobHasTheTerminal,
+                         ::testing::Values(closedWhileAwayCase{"TakenOffAtTheNextPassBetweenTwoRuns", true},
+                                           closedWhileAwayCase{"TakenOffAtTheEnd", false}),
+                         [](const ::testing::TestParamInfo<closedWhileAwayCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+// While the server is stopped, the user gives the terminal settings at the shell's prompt, and
+// `fg` gives the server the terminal back: the end gives back the user's settings, also where they
+// are those the server itself gives the terminal between two runs (flow control off).
+struct usersSettingsCase {
+  const char* name;
+  bool withThePage;
+  void (*stop)();
+  tcflag_t localModesOff;
+  tcflag_t inputModesOff;
+};
+
+void PrintTo(const usersSettingsCase& row, std::ostream* stream) { *stream << row.name; }
+
+termios usersSettings(termios settings, const usersSettingsCase& row) {
+  settings.c_lflag &= ~row.localModesOff;
+  settings.c_iflag &= ~row.inputModesOff;
+  return settings;
+}
+
+int fgAfterTheUserGaveSettings(const usersSettingsCase& row) {
+  if (!setUpTheConsole()) return notSetUp;
+  if (row.withThePage && !showThePage()) return noPage;
+  row.stop();
+  {
+    const anotherJob shell;
+    if (!shell.takesTheForeground()) return noForegroundMove;
+    const termios typed = usersSettings(settingsNow(), row);
+    if (tcsetattr(STDOUT_FILENO, TCSANOW, &typed) != 0) return settingsChanged;
+    if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
+  }
+  continueFromElsewhere();
+  if (row.withThePage && !check(pageRetakesTheTerminal(), "fg did not have the page take the terminal")) {
+    return notRetaken;
+  }
+  giveTerminalBack();
+  return kept;
+}
+
+class usersSettingsWhileStopped : public ::testing::TestWithParam<usersSettingsCase> {};
+
+TEST_P(usersSettingsWhileStopped, AreWhatTheEndGivesBack) {
+  const usersSettingsCase row = GetParam();
+  const run job = runAsTheForegroundJob([row] { return fgAfterTheUserGaveSettings(row); });
+  ASSERT_EQ(job.outcome, kept);
+  EXPECT_TRUE(sameSettings(job.after, usersSettings(job.before, row))) << "not the user's settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, usersSettingsWhileStopped,
+    ::testing::Values(usersSettingsCase{"FlowControlOffAfterTheStopKey", true, stopKey, 0, IXON | IXOFF},
+                      usersSettingsCase{"FlowControlOffAfterAStopFromElsewhere", true, stopFromElsewhere, 0,
+                                        IXON | IXOFF},
+                      usersSettingsCase{"FlowControlOffAfterTheStopKeyBetweenRuns", false, stopKey, 0, IXON | IXOFF},
+                      usersSettingsCase{"EchoOffAfterTheStopKey", true, stopKey, ECHO, 0}),
+    [](const ::testing::TestParamInfo<usersSettingsCase>& row) { return std::string(row.param.name); });
+
 constexpr const char* lineUnderTheRetakenPage = "written once the page took the terminal again";
 
 // The server stopped from elsewhere while it held the terminal, so it left it; the shell's `fg`
