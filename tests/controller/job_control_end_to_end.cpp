@@ -237,6 +237,14 @@ class serverAsAJob : public statusPageEndToEnd {
     return std::string("stty -g > settings_after_end; stty -a > terminal_modes; exec ") + shellAtRest + " 600";
   }
 
+  // Ctrl+C ends the server within 10 s, and the shell records the terminal's settings after it.
+  void endWithCtrlCRecordingTheSettings() {
+    terminal->sendKey("C-c");
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+    terminal->typeLine(recordingTheSettings());
+    ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  }
+
   // The server ends within 10 s, and the shell has recorded its end through `recordingTheEnd`: the
   // exit code 0, the terminal's settings as they were before the start, and every log closed.
   void expectTheEnd() {
@@ -537,10 +545,7 @@ TEST_P(serverRunByAScript, CtrlCThatEndsTheParentAtOnceLeavesTheShellsScreen) {
       std::string("python3 -c \"import os, sys; os.waitpid(os.spawnvp(os.P_NOWAIT, 'sh', sys.argv[1:]), 0)\" ") +
       "sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec " + MELVARIS_SERVER_BINARY + "'"));
   ASSERT_TRUE(stallInsideAStep());
-  terminal->sendKey("C-c");
-  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
-  terminal->typeLine(recordingTheSettings());
-  ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  ASSERT_NO_FATAL_FAILURE(endWithCtrlCRecordingTheSettings());
   expectTheSettingsOfTheStartAndEveryLogClosed();
   EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
 }
@@ -690,10 +695,7 @@ TEST_P(scriptsJobStoppedFromElsewhereUnderDash, TheShellHasItsTerminalAsBeforeTh
     EXPECT_TRUE(pageWhole("step: 2 complete"));
   }
   EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
-  terminal->sendKey("C-c");
-  EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
-  terminal->typeLine(recordingTheSettings());
-  ASSERT_TRUE(waitForExit()) << "the shell never recorded the settings";
+  ASSERT_NO_FATAL_FAILURE(endWithCtrlCRecordingTheSettings());
   expectTheSettingsOfTheStartAndEveryLogClosed();
   EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
 }
@@ -706,5 +708,93 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<stopMomentCase, stopHearingCase>>& row) {
       return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
     });
+
+// Another program stops the whole job of a script that runs the server, and the simulator ends its
+// run while the stop is under way: once the shell has the terminal, before the server stops. The
+// page's close leaves the terminal alone where the shell gave it settings of its own (bash), page
+// and all; after `fg` the server, between two runs, takes the page's screen off; after Ctrl+C the
+// shell has its terminal as before the start, without the page.
+class runEndedWhileTheShellHasTheTerminal : public serverAsAJob,
+                                            public ::testing::WithParamInterface<interactiveShellCase> {
+ protected:
+  static std::string closingThePageDuringTheStop() {
+    return preloading(STOP_HANDLING_DELAY_LIBRARY) + "STOP_HANDLING_AWAITS_PAGE_CLOSE=1 ";
+  }
+};
+
+TEST_P(runEndedWhileTheShellHasTheTerminal, FgTakesThePagesScreenOffAndTheEndLeavesTheSettingsOfTheStart) {
+  const interactiveShellCase& shell = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startShell(shell.command));
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(scriptRunningTheServer(closingThePageDuringTheStop())));
+  const pid_t group = jobGroup();
+  ASSERT_GT(group, 0);
+  ASSERT_EQ(kill(-group, SIGTSTP), 0);
+  ASSERT_TRUE(eventually([this] { return shellHasTheTerminal(); }, stopPatience)) << "the shell kept no terminal";
+  ASSERT_TRUE(simulator.closeCommand());
+  ASSERT_TRUE(eventually([this] { return server.stopped(); }, stopPatience)) << "the server did not stop";
+  if (shell.givesSettingsOfItsOwn) {
+    EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "1") << "the server wrote to the shell's terminal";
+  }
+  terminal->typeLine("fg");
+  ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
+  EXPECT_TRUE(eventually([this] { return terminal->paneValue("#{alternate_on}") == "0"; }, screenPatience))
+      << "the page's screen stayed on the terminal";
+  EXPECT_TRUE(eventually([this] { return !terminal->flowControlOn(); }, screenPatience));
+  ASSERT_NO_FATAL_FAILURE(endWithCtrlCRecordingTheSettings());
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, runEndedWhileTheShellHasTheTerminal, ::testing::Values(underBash, underDash),
+                         [](const ::testing::TestParamInfo<interactiveShellCase>& row) { return row.param.name; });
+
+// How the user stops the server's job: the stop key, or a stop sent from another window.
+struct userStopCase {
+  const char* name;
+  bool fromElsewhere;
+};
+
+inline void PrintTo(const userStopCase& row, std::ostream* stream) { *stream << row.name; }
+
+// While the server is stopped, the user turns flow control off at dash's prompt, as the server
+// itself does between two runs; after `fg` and Ctrl+C, the terminal has the user's settings.
+class usersSettingsWhileTheServerIsStopped : public serverAsAJob,
+                                             public ::testing::WithParamInterface<userStopCase> {
+ protected:
+  void stopTheJob() {
+    if (!GetParam().fromElsewhere) {
+      ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+    } else {
+      const pid_t group = jobGroup();
+      ASSERT_GT(group, 0);
+      ASSERT_EQ(kill(-group, SIGTSTP), 0);
+    }
+    ASSERT_TRUE(eventually([this] { return server.stopped() && shellHasTheTerminal(); }, stopPatience))
+        << "the server did not stop, or the shell did not take the terminal";
+  }
+};
+
+TEST_P(usersSettingsWhileTheServerIsStopped, AreWhatTheEndGivesBack) {
+  ASSERT_NO_FATAL_FAILURE(startShell(interactiveDash));
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(scriptRunningTheServer()));
+  ASSERT_NO_FATAL_FAILURE(stopTheJob());
+  terminal->typeLine("stty -ixon; stty -g > settings_typed");
+  const std::filesystem::path typed = directory / "settings_typed";
+  ASSERT_TRUE(eventually([&] { return !contentOf(typed).empty(); }, screenPatience)) << "the shell ran no stty";
+  ASSERT_NE(contentOf(typed), contentOf(directory / "settings_before_start"));
+  terminal->typeLine("fg");
+  ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
+  ASSERT_NO_FATAL_FAILURE(runSteps(1));
+  EXPECT_TRUE(pageWhole("step: 2 complete"));
+  ASSERT_NO_FATAL_FAILURE(endWithCtrlCRecordingTheSettings());
+  EXPECT_EQ(contentOf(directory / "settings_after_end"), contentOf(typed));
+  expectEveryLogClosed();
+  EXPECT_EQ(terminal->paneValue("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, usersSettingsWhileTheServerIsStopped,
+                         ::testing::Values(userStopCase{"AfterTheStopKey", false},
+                                           userStopCase{"AfterAStopFromElsewhere", true}),
+                         [](const ::testing::TestParamInfo<userStopCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
