@@ -81,7 +81,8 @@ bool openCursesScreen() {
 void closeCursesScreen() {
   if (openScreen == nullptr) return;
   restoreTerminalMode();
-  // Only ending curses mode takes the page's screen off, and another job has the terminal.
+  // Still on only where another job has the terminal with settings of its own: ending curses mode,
+  // which alone takes the page's screen off, would write to it.
   if (cursesModeActive) {
     screenLeftShown = true;
     return;
@@ -90,7 +91,10 @@ void closeCursesScreen() {
 }
 
 void takeOffScreenLeftShown() {
-  if (!screenLeftShown || !terminalHeld()) return;
+  if (!screenLeftShown) return;
+  // A stop or end key may have ended curses mode meanwhile; otherwise only the terminal's holder
+  // may write to it.
+  if (cursesModeActive && !terminalHeld()) return;
   leaveCursesModeKeepingSettings();
   freeScreen();
 }

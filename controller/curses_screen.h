@@ -48,8 +48,9 @@ bool openCursesScreen();
 void closeCursesScreen();
 
 // While the server holds the terminal, a screen that closeCursesScreen left shown leaves curses mode
-// keeping the terminal's settings, so that the page's screen leaves the terminal, and is freed.
-// Nothing otherwise. REQUIRES: the caller holds pageWindowLock.
+// keeping the terminal's settings, so that the page's screen leaves the terminal, and is freed; one
+// whose curses mode has ended since is freed wherever the server stands. Nothing otherwise.
+// REQUIRES: the caller holds pageWindowLock.
 void takeOffScreenLeftShown();
 
 // Ends curses mode for a while, keeping the screen, from the terminal's foreground or from its
