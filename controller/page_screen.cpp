@@ -97,12 +97,15 @@ void askForTerminalRetake() { retakeAsked = true; }
 
 bool followTerminalRetake() {
   // A request that finds the server off the terminal again waits until it holds it once more.
-  if (!terminalHeld() || !retakeAsked.exchange(false)) return false;
+  if (!terminalHeld()) return false;
   if (!pageWindowExists()) {
-    // Between two runs: a page that closed while another job had the terminal left its screen.
+    // Between two runs: a page that closed while another job had the terminal left its screen,
+    // whether or not a signal or a look told the server that it holds the terminal again.
+    retakeAsked = false;
     takeOffScreenLeftShown();
     return false;
   }
+  if (!retakeAsked.exchange(false)) return false;
   // Curses mode may still be on, when the server stopped without hearing of it: the shell gave
   // the terminal its own modes meanwhile, which only taking curses mode up anew replaces.
   leaveCursesModeKeepingSettings();

@@ -50,5 +50,6 @@ void askForTerminalRetake();
 // After askForTerminalRetake, while the server holds the terminal: takes curses mode up anew, so
 // that the terminal gets the page's modes again, and the window the terminal's size; the next
 // refresh repaints the terminal whole. True when it did: the whole page must then be drawn again.
-// Between two runs it takes off a page's screen left on the terminal (closeCursesScreen).
+// Between two runs, asked or not, it takes off a page's screen left on the terminal while the server
+// holds it (closeCursesScreen).
 bool followTerminalRetake();

@@ -408,15 +408,34 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr const char* markerOnceHeldAgain = "<held again>";
 
 // The page closes at the end of a run while a shell has the terminal with settings of its own: the
-// server leaves it there, page and all. Once `fg` gives the terminal back, the server takes the
-// page's screen off: at the keyboard thread's next pass between two runs, or at its end.
+// server leaves it there, page and all. Once the shell gives the terminal back, the server takes the
+// page's screen off: at the keyboard thread's next pass between two runs, whether a continue told it
+// of `fg` or nothing did, before a new run's page opens, or at its end.
+enum class onceHeldAgain { nextPass, newRunsPage, end };
+
 struct closedWhileAwayCase {
   const char* name;
-  // The keyboard thread's pass follows the hold before the end.
-  bool passBeforeTheEnd;
+  void (*foregroundBack)();
+  onceHeldAgain then;
 };
 
 void PrintTo(const closedWhileAwayCase& row, std::ostream* stream) { *stream << row.name; }
+
+// `fg` of a job that ran on meanwhile, before any look at the foreground saw it go.
+void noSignal() {}
+
+// What the row does once the server holds the terminal again, before the end; false when it failed.
+bool actOnceHeldAgain(onceHeldAgain then) {
+  switch (then) {
+    case onceHeldAgain::nextPass:
+      return check(!pageRetakesTheTerminal(), "a page took the terminal between two runs");
+    case onceHeldAgain::newRunsPage:
+      return check(showThePage(), "the new run's page did not open");
+    case onceHeldAgain::end:
+      return true;
+  }
+  return false;
+}
 
 int closeWhileAnotherJobHasTheTerminal(const closedWhileAwayCase& row) {
   if (!setUpTheConsole()) return notSetUp;
@@ -428,14 +447,20 @@ int closeWhileAnotherJobHasTheTerminal(const closedWhileAwayCase& row) {
     closeThePage();
     if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
   }
-  continueFromElsewhere();
-  if (row.passBeforeTheEnd) {
-    if (!check(!pageRetakesTheTerminal(), "a page took the terminal between two runs")) return notRetaken;
+  row.foregroundBack();
+  if (!actOnceHeldAgain(row.then)) return notRetaken;
+  if (row.then != onceHeldAgain::end) {
     [[maybe_unused]] const ssize_t written =
         write(STDOUT_FILENO, markerOnceHeldAgain, std::char_traits<char>::length(markerOnceHeldAgain));
   }
   giveTerminalBack();
   return kept;
+}
+
+// True when `shown` leaves the alternate screen and takes it up again after.
+bool leavesTheAlternateScreenAndTakesItUpAgain(const std::string& shown) {
+  const std::size_t off = shown.find(alternateScreenOff);
+  return off != std::string::npos && shown.find(alternateScreenOn, off) != std::string::npos;
 }
 
 class pageClosedWhileAnotherJobHasTheTerminal : public ::testing::TestWithParam<closedWhileAwayCase> {};
@@ -446,19 +471,26 @@ TEST_P(pageClosedWhileAnotherJobHasTheTerminal, LeavesItsScreenThereUntilTheServ
   ASSERT_EQ(job.outcome, kept);
   const std::string& shown = job.shownAfterTheMarker;
   const std::size_t heldAgain = shown.find(markerOnceHeldAgain);
-  if (row.passBeforeTheEnd) {
+  if (row.then != onceHeldAgain::end) {
     ASSERT_NE(heldAgain, std::string::npos) << shown;
+  }
+  if (row.then == onceHeldAgain::nextPass) {
     EXPECT_TRUE(leavesTheAlternateScreen(shown.substr(0, heldAgain))) << shown;
+  }
+  if (row.then == onceHeldAgain::newRunsPage) {
+    EXPECT_TRUE(leavesTheAlternateScreenAndTakesItUpAgain(shown.substr(0, heldAgain))) << shown;
   }
   EXPECT_TRUE(leavesTheAlternateScreen(shown)) << shown;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, pageClosedWhileAnotherJobHasTheTerminal,
-                         ::testing::Values(closedWhileAwayCase{"TakenOffAtTheNextPassBetweenTwoRuns", true},
-                                           closedWhileAwayCase{"TakenOffAtTheEnd", false}),
-                         [](const ::testing::TestParamInfo<closedWhileAwayCase>& row) {
-                           return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, pageClosedWhileAnotherJobHasTheTerminal,
+    ::testing::Values(
+        closedWhileAwayCase{"TakenOffAtTheNextPassBetweenTwoRuns", continueFromElsewhere, onceHeldAgain::nextPass},
+        closedWhileAwayCase{"TakenOffAtTheNextPassAfterFgWithoutASignal", noSignal, onceHeldAgain::nextPass},
+        closedWhileAwayCase{"TakenOffBeforeANewRunsPageOpens", continueFromElsewhere, onceHeldAgain::newRunsPage},
+        closedWhileAwayCase{"TakenOffAtTheEnd", continueFromElsewhere, onceHeldAgain::end}),
+    [](const ::testing::TestParamInfo<closedWhileAwayCase>& row) { return std::string(row.param.name); });
 
 // While the server is stopped, the user gives the terminal settings at the shell's prompt, and
 // `fg` gives the server the terminal back: the end gives back the user's settings, also where they
