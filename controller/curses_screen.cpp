@@ -40,8 +40,13 @@ void leaveCursesModeOfATerminalNotHeld() {
   if (giveTerminalSettingsBackWhileTheServersOwn()) leaveCursesModeKeepingSettings();
 }
 
+// Freeing the screen flushes curses' output to the terminal: nothing is left there once curses mode
+// has ended, but the flush is a write all the same.
 void freeScreen() {
-  delscreen(openScreen);
+  {
+    const terminalWriteBound bound;
+    delscreen(openScreen);
+  }
   openScreen = nullptr;
   screenLeftShown = false;
   coloursStarted = false;
@@ -116,6 +121,10 @@ void resumeCursesMode() {
   clearok(curscr, TRUE);
   // Marked first: an exit that comes meanwhile ends curses mode rather than leave the page on.
   cursesModeActive = true;
+  // Ending curses mode took the keypad's mode off, and curses takes it up with its mode only where
+  // it records it on; otherwise the next key read would send it, unbounded, holding the window's
+  // lock.
+  keypad(stdscr, TRUE);
   doupdate();
 }
 

@@ -59,14 +59,15 @@ void takeOffScreenLeftShown();
 // again. Nothing when curses mode is off. REQUIRES: the caller holds pageWindowLock.
 void leaveCursesModeKeepingSettings();
 
-// After leaveCursesModeKeepingSettings: takes curses mode up again at once, the page's modes and
-// screen, and repaints the terminal whole; leaving curses mode later gives the terminal the
+// After leaveCursesModeKeepingSettings: takes curses mode up again at once, the page's modes (the
+// keypad's among them) and screen, and repaints the terminal whole; leaving curses mode later gives the terminal the
 // settings it had before this. Nothing when no screen is open or curses mode is on.
 // REQUIRES: the caller holds pageWindowLock.
 void resumeCursesMode();
 
-// True while curses mode is on: curses shows the page's screen on the terminal. A window's refresh
-// or key read while it is off would take it up again inside curses; only resumeCursesMode may.
+// True while curses mode is on: curses shows the page's screen on the terminal, with the keypad's
+// mode on. A window's refresh or key read while it is off would take it up again inside curses;
+// only resumeCursesMode may.
 bool cursesModeOn();
 
 // Ends curses mode without freeing anything, so that the terminal is back in its normal mode even

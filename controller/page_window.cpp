@@ -129,10 +129,12 @@ void refreshPageWindow() {
   wrefresh(cursesWindow);
 }
 
-// Curses shows a window that changed since its last refresh before it reads a key from it; that is
-// done first, under the write bound, so that the read writes nothing. A terminal the server does
-// not hold is neither written nor read, nor one off curses mode. After an Esc the read waits curses'
-// escape delay for the rest of a key: a wait for the keyboard, which no write bound covers.
+// Before it reads a key, curses shows a window that changed since its last refresh and turns the
+// terminal's keypad mode on where it is off. The showing is done first, under the write bound, and
+// curses mode is on only with the keypad's mode on (curses_screen.h), so that the read writes
+// nothing. A terminal the server does not hold is neither written nor read, nor one off curses
+// mode. After an Esc the read waits curses' escape delay for the rest of a key: a wait for the
+// keyboard, which no write bound covers.
 int readPageKey() {
   if (!windowMayWrite()) return ERR;
   refreshPageWindow();

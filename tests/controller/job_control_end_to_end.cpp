@@ -1,6 +1,7 @@
 // The real server binary as a job of an interactive shell in a tmux terminal, driven by a simulator
 // stand-in over loopback: the stop key with `kill`, `bg` and `fg` after it, a start in the
 // background, stops and continues from elsewhere, and Ctrl+\.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -103,8 +104,10 @@ class serverAsAJob : public statusPageEndToEnd {
     ASSERT_NO_FATAL_FAILURE(startWithThePage(recordingTheEnd(serverCommand())));
   }
 
-  static std::string serverCommand() {
-    return std::string("sh -c 'echo $$ > server_pid; MELVARIS_LOCK_DIR=locks exec ") + MELVARIS_SERVER_BINARY + "'";
+  // The shell's job is the server itself, with `environment` put before its command.
+  static std::string serverCommand(const std::string& environment = "") {
+    return std::string("sh -c 'echo $$ > server_pid; ") + environment + "MELVARIS_LOCK_DIR=locks exec " +
+           MELVARIS_SERVER_BINARY + "'";
   }
 
   // The shell runs `command`, which ends with the server's end, then records its exit code and
@@ -121,10 +124,19 @@ class serverAsAJob : public statusPageEndToEnd {
            MELVARIS_SERVER_BINARY + "\"; echo $? > server_exit_code'";
   }
 
-  // What puts `library` before every other into the server's script environment. The sanitizer's run
-  // time, which would have to come first, is told that the library comes before it.
-  static std::string preloading(const char* library) {
-    return std::string("LD_PRELOAD=") + library + " ASAN_OPTIONS=\\${ASAN_OPTIONS}:verify_asan_link_order=0 ";
+  // What puts `library` before every other into the server's environment, in the double-quoted
+  // command of scriptRunningTheServer. The sanitizer's run time, which would have to come first, is
+  // told that the library comes before it.
+  static std::string preloading(const char* library) { return preloadingWhereDollarIs(library, "\\$"); }
+
+  // As preloading, in serverCommand's environment.
+  static std::string preloadingInTheServersCommand(const char* library) {
+    return preloadingWhereDollarIs(library, "$");
+  }
+
+  static std::string preloadingWhereDollarIs(const char* library, const char* dollar) {
+    return std::string("LD_PRELOAD=") + library + " ASAN_OPTIONS=" + dollar +
+           "{ASAN_OPTIONS}:verify_asan_link_order=0 ";
   }
 
   // The process group of the shell's job: the script's.
@@ -796,5 +808,106 @@ INSTANTIATE_TEST_SUITE_P(Table, usersSettingsWhileTheServerIsStopped,
                          ::testing::Values(userStopCase{"AfterTheStopKey", false},
                                            userStopCase{"AfterAStopFromElsewhere", true}),
                          [](const ::testing::TestParamInfo<userStopCase>& row) { return std::string(row.param.name); });
+
+// Where the terminal stops taking output, as the preloaded output stall names it: at the first write
+// of the page's leave at each stop key, end key and SIGTERM, or at one write of the page's way back
+// at each `fg`.
+struct outputStallCase {
+  const char* name;
+  const char* at;
+  bool onTheWayBack;
+};
+
+inline void PrintTo(const outputStallCase& row, std::ostream* stream) { *stream << row.name; }
+
+// How the server is ended while its terminal takes no output.
+struct stalledEndCase {
+  const char* name;
+  bool byTheEndKey;
+};
+
+inline void PrintTo(const stalledEndCase& row, std::ostream* stream) { *stream << row.name; }
+
+constexpr const char* outputStallLog = "output_stalls";
+
+// The terminal stops taking output at a write of the page's and stays so: the stop key stops the
+// server all the same, and the end key or SIGTERM ends it with code 0. The output starts again once
+// the server has stopped, and once it has ended: the terminal then has the settings from before the
+// start. A hang shows as a stop or an end that does not come within 10 s, ten times a write's bound.
+class terminalStalledAtAWriteOfThePage
+    : public serverAsAJob,
+      public ::testing::WithParamInterface<std::tuple<outputStallCase, stalledEndCase>> {
+ protected:
+  void TearDown() override {
+    // Nothing in the terminal, the shell among them, writes while its output stays stopped.
+    if (terminal != nullptr) terminal->startOutput();
+    serverAsAJob::TearDown();
+  }
+
+  static std::string stallingEnvironment(const outputStallCase& stall) {
+    return preloadingInTheServersCommand(OUTPUT_STALL_LIBRARY) + "OUTPUT_STALL_AT=" + stall.at +
+           " OUTPUT_STALL_LOG=" + outputStallLog + " ";
+  }
+
+  int stallsSeen() const {
+    const std::string log = contentOf(directory / outputStallLog);
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+  }
+
+  // The output starts again and `fgLine` continues the stopped server: the terminal stops taking
+  // output on the page's way back, for the `stalls`th time, or, where it stops at the leave, the page
+  // is back on the terminal, drawn whole.
+  void fgUntilTheStall(const std::string& fgLine, int stalls) {
+    ASSERT_TRUE(terminal->startOutput());
+    terminal->typeLine(fgLine);
+    ASSERT_NO_FATAL_FAILURE(expectRunningAgain());
+    if (std::get<0>(GetParam()).onTheWayBack) {
+      ASSERT_TRUE(eventually([&] { return stallsSeen() >= stalls; }, screenPatience)) << "no stall after fg";
+    } else {
+      // The stall cut the leave short: the page's screen stayed on, under the shell's lines, until
+      // the page takes the terminal up again and repaints it whole.
+      ASSERT_TRUE(pageWhole("step: ")) << "the page did not come back";
+    }
+  }
+};
+
+TEST_P(terminalStalledAtAWriteOfThePage, HoldsUpNeitherTheStopKeyNorTheEnd) {
+  const auto& [stall, end] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startShell());
+  ASSERT_NO_FATAL_FAILURE(startWithThePage(serverCommand(stallingEnvironment(stall))));
+  {
+    // The steps keep the page writing, and end with the server.
+    stepsMeanwhile steps(simulator);
+    ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+    ASSERT_NO_FATAL_FAILURE(fgUntilTheStall("fg", 1));
+    ASSERT_NO_FATAL_FAILURE(pressTheStopKey());
+    ASSERT_NO_FATAL_FAILURE(fgUntilTheStall(recordingTheEnd("fg"), 2));
+    if (end.byTheEndKey) {
+      terminal->sendKey("C-c");
+    } else {
+      server.signal(SIGTERM);
+    }
+    EXPECT_TRUE(server.waitForEnd(stopPatience)) << "the server did not end within 10 s";
+  }
+  // At the way back after each `fg`; at the leave at each stop key and at the end.
+  EXPECT_EQ(stallsSeen(), stall.onTheWayBack ? 2 : 3);
+  ASSERT_TRUE(terminal->startOutput());
+  ASSERT_TRUE(waitForExit()) << "the shell never recorded the server's end";
+  EXPECT_EQ(contentOf(directory / "server_exit_code"), "0\n");
+  expectTheSettingsOfTheStartAndEveryLogClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, terminalStalledAtAWriteOfThePage,
+    ::testing::Combine(::testing::Values(outputStallCase{"AtTheLeave", "leave", false},
+                                         outputStallCase{"AtTheRetakesRepaint", "retake", true},
+                                         outputStallCase{"AtTheKeypadSwitch", "keypad", true},
+                                         outputStallCase{"AtThePagesFullRepaint", "repaint", true},
+                                         outputStallCase{"AtTheNextShowing", "showing", true}),
+                       ::testing::Values(stalledEndCase{"EndedByCtrlC", true},
+                                         stalledEndCase{"EndedBySigterm", false})),
+    [](const ::testing::TestParamInfo<std::tuple<outputStallCase, stalledEndCase>>& row) {
+      return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
+    });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The status page on a terminal that stops taking output: each call of the page that writes to the
 // terminal ends at its own bound and cuts the terminal off; once the terminal takes output again,
-// the page is repainted whole, and a screen whose opening the cut-off interrupted opens.
+// the page is repainted whole, and a screen whose opening the cut-off interrupted opens. The key
+// read, which holds the window's lock that a stop waits for, writes nothing after the retake.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +43,12 @@ TEST(pageOnAStalledTerminal, EachCallOfThePageThatWritesEndsAtItsOwnBoundOnATerm
   const auto nothingOpen = [] { return true; };
   const auto screenOpen = [] { return openCursesScreen(); };
   const auto pageOpen = [] { return initScreen() == screenOpened; };
+  // As after a stop key.
+  const auto pageOffCursesMode = [] {
+    const bool opened = initScreen() == screenOpened;
+    leaveCursesModeKeepingSettings();
+    return opened;
+  };
   const struct {
     const char* name;
     bool (*openBefore)();
@@ -55,6 +62,12 @@ TEST(pageOnAStalledTerminal, EachCallOfThePageThatWritesEndsAtItsOwnBoundOnATerm
          refreshPageWindow();
        }},
       {"the end of curses mode", pageOpen, restoreTerminalMode},
+      {"the retake",
+       pageOffCursesMode,
+       [] {
+         askForTerminalRetake();
+         followTerminalRetake();
+       }},
   };
   struct call_end {
     bool stalled;
@@ -110,6 +123,29 @@ TEST(pageOnAStalledTerminal, AScreenWhoseOpeningTheCutOffInterruptedOpensOnceThe
   EXPECT_TRUE(reconnected);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(toBeDrawnWhole);
+}
+
+TEST(pageOnAStalledTerminal, AKeyReadAfterTheRetakeWritesNothingSoTheTerminalHoldsItNotUp) {
+  bool stalled = false;
+  bool ended = false;
+  bool cutOff = true;
+  {
+    pageTerminal terminal(terminalLines, terminalColumns);
+    stalled = platform::prepare_terminal_cutoff() && initScreen() == screenOpened;
+    leaveCursesModeKeepingSettings();
+    askForTerminalRetake();
+    stalled = stalled && followTerminalRetake();
+    // The page's full repaint after the retake, which the key read would show first.
+    refreshPageWindow();
+    stalled = stalled && terminal.stopReading();
+    ended = endsWhileTheTerminalTakesNoOutput(terminal, [] { readPageKey(); });
+    cutOff = terminalCutOff();
+    closeScreen();
+  }
+
+  ASSERT_TRUE(stalled) << "the terminal could not be made to take no output";
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(cutOff) << "the key read wrote to the terminal";
 }
 
 // Curses holds what it wrote as shown, the part the cut-off lost among it; only a repaint of the

@@ -90,6 +90,16 @@ class tmuxSession {
   // The terminal reads again.
   void resumeReading() const { tmuxServer.signal(SIGCONT); }
 
+  // The terminal takes output again after a program in it stopped its output (tcflow); nothing when
+  // its output was not stopped. False when the terminal could not be told.
+  bool startOutput() const {
+    const int tty = openPaneTerminal(O_NONBLOCK);
+    if (tty < 0) return false;
+    const bool told = tcflow(tty, TCOON) == 0;
+    close(tty);
+    return told;
+  }
+
   // Waits until the terminal has read enough of its queue that a write goes at once; false when it
   // has not within `patience`.
   bool waitForRoom(std::chrono::seconds patience) const {
