@@ -89,6 +89,9 @@ void adoptScreenSize() {
 
 bool followTerminalReconnect() {
   if (!reconnectTerminal()) return false;
+  // A cut-off during a retake loses the page's modes too (its alternate screen, its keypad's mode),
+  // which only taking curses mode up anew sends again.
+  askForTerminalRetake();
   adoptScreenSize();
   return true;
 }

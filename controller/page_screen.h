@@ -39,7 +39,8 @@ void adoptScreenSize();
 
 // Switches standard output back to a terminal that was cut off and takes output again. The terminal
 // missed what the page wrote meanwhile, so the window is cleared and its next refresh repaints the
-// terminal whole. True when it switched back: the whole page must then be drawn again.
+// terminal whole, and the page's modes are sent anew at the next followTerminalRetake. True when it
+// switched back: the whole page must then be drawn again.
 bool followTerminalReconnect();
 
 // The server holds the terminal again after it let go of it (terminal_hold.h): the next

@@ -148,6 +148,41 @@ TEST(pageOnAStalledTerminal, AKeyReadAfterTheRetakeWritesNothingSoTheTerminalHol
   EXPECT_FALSE(cutOff) << "the key read wrote to the terminal";
 }
 
+// The cut-off came during the retake: the terminal missed the page's modes as well as its drawing.
+TEST(pageOnAStalledTerminal, ATerminalCutOffDuringTheRetakeGetsThePagesModesOnceItTakesOutputAgain) {
+  // As the terminal type of pageTerminal takes them up.
+  constexpr const char* alternateScreenOn = "\x1b[?1049h";
+  constexpr const char* keypadOn = "\x1b[?1h\x1b=";
+  bool stalled = false;
+  bool cutOff = false;
+  bool reconnected = false;
+  bool modesSent = false;
+  {
+    pageTerminal terminal(terminalLines, terminalColumns);
+    stalled = platform::prepare_terminal_cutoff() && initScreen() == screenOpened;
+    leaveCursesModeKeepingSettings();
+    stalled = stalled && terminal.stopReading();
+    cutOff = endsWhileTheTerminalTakesNoOutput(terminal, [] {
+      askForTerminalRetake();
+      followTerminalRetake();
+    }) && terminalCutOff();
+    // As the keyboard thread's next pass.
+    reconnected = eventually(followTerminalReconnect, patience) && followTerminalRetake();
+    modesSent = eventually(
+        [&terminal, alternateScreenOn, keypadOn] {
+          const std::string output = terminal.outputSinceResumed();
+          return output.find(alternateScreenOn) != std::string::npos && output.find(keypadOn) != std::string::npos;
+        },
+        patience);
+    closeScreen();
+  }
+
+  ASSERT_TRUE(stalled) << "the terminal could not be made to take no output";
+  EXPECT_TRUE(cutOff);
+  EXPECT_TRUE(reconnected);
+  EXPECT_TRUE(modesSent);
+}
+
 // Curses holds what it wrote as shown, the part the cut-off lost among it; only a repaint of the
 // whole terminal shows that part, and what the terminal showed before the stall, again.
 TEST(pageOnAStalledTerminal, ThePageIsRepaintedWholeOnceACutOffTerminalTakesOutputAgain) {
