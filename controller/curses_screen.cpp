@@ -25,6 +25,14 @@ bool coloursStarted = false;
 
 void giveTerminalBackAtExit() { giveTerminalBack(); }
 
+// After an Esc the key read waits curses' escape delay for the rest of a key, which ESCDELAY in the
+// environment may lengthen; it holds the window's lock meanwhile, which a stop key waits for: never
+// longer than a write may wait.
+void boundEscapeDelay() {
+  constexpr int longestEscapeDelayMs = static_cast<int>(terminalWriteLimitMs);
+  if (get_escdelay() > longestEscapeDelayMs) set_escdelay(longestEscapeDelayMs);
+}
+
 // Keys without echo and with their names. The flow control that takeTerminal turned off stays off:
 // curses takes the terminal's modes as it finds them for both its program mode and the mode it
 // restores.
@@ -76,6 +84,7 @@ bool openCursesScreen() {
   if (openScreen == nullptr) return false;
   cursesModeActive = true;
   setKeyboardModes();
+  boundEscapeDelay();
   // The page's modes are the server's: a key that stops or ends the server takes them off the
   // terminal, wherever the shell stands.
   platform::count_terminal_settings_as_own();

@@ -1,8 +1,11 @@
 // The status page on a terminal that stops taking output: each call of the page that writes to the
 // terminal ends at its own bound and cuts the terminal off; once the terminal takes output again,
 // the page is repainted whole, and a screen whose opening the cut-off interrupted opens. The key
-// read, which holds the window's lock that a stop waits for, writes nothing after the retake.
+// read, which holds the window's lock that a stop waits for, writes nothing after the retake, and
+// waits for the rest of a key no longer than a write may wait.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <chrono>
 #include <future>
@@ -181,6 +184,26 @@ TEST(pageOnAStalledTerminal, ATerminalCutOffDuringTheRetakeGetsThePagesModesOnce
   EXPECT_TRUE(cutOff);
   EXPECT_TRUE(reconnected);
   EXPECT_TRUE(modesSent);
+}
+
+TEST(pageKeyRead, AfterALoneEscWaitsNoLongerThanAWriteMayWaitWhateverTheEscapeDelayAsked) {
+  constexpr const char* aMinute = "60000";
+  bool typed = false;
+  bool ended = false;
+  {
+    pageTerminal terminal(terminalLines, terminalColumns);
+    setenv("ESCDELAY", aMinute, 1);
+    const bool opened = initScreen() == screenOpened;
+    unsetenv("ESCDELAY");
+    typed = opened && terminal.type("\x1b", patience);
+    std::future<int> key = std::async(std::launch::async, readPageKey);
+    ended = key.wait_for(patience) == std::future_status::ready;
+    key.wait();
+    closeScreen();
+  }
+
+  ASSERT_TRUE(typed) << "no Esc waited to be read";
+  EXPECT_TRUE(ended);
 }
 
 // Curses holds what it wrote as shown, the part the cut-off lost among it; only a repaint of the

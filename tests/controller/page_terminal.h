@@ -127,6 +127,14 @@ class pageTerminal {
     return ready == 1 && (room.revents & POLLOUT) != 0;
   }
 
+  // Types `text` at the keyboard, and returns once a read of the terminal would find it; false when
+  // it was not typed or is not there within `patience`.
+  bool type(const std::string& text, std::chrono::milliseconds patience) const {
+    if (write(controller, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
+    pollfd typed{terminal, POLLIN, 0};
+    return poll(&typed, 1, static_cast<int>(patience.count())) == 1 && (typed.revents & POLLIN) != 0;
+  }
+
   // What the terminal read since it last resumed reading.
   std::string outputSinceResumed() {
     const std::lock_guard<std::mutex> held(drainGuard);
