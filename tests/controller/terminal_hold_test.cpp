@@ -273,6 +273,13 @@ void writeOnceTheThreadsLineIsGone() {
   }).join();
 }
 
+// A step's drawing, or the keyboard thread's showing, of the page.
+void drawThePage() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  writePageText(1, 0, "drawn while another job has the terminal");
+  refreshPageWindow();
+}
+
 // What the server does from the moment another job has taken the terminal's foreground, before
 // any look at the foreground or job event told it so.
 struct backgroundCase {
@@ -318,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Table, whileAnotherJobHasTheTerminal,
                                            backgroundCase{"TextOfAThreadWhoseLineIsGoneGoesToTheServerLog", false,
                                                           writeOnceTheThreadsLineIsGone, true},
                                            backgroundCase{"AStopFromElsewhere", true, stopFromElsewhere, false},
+                                           backgroundCase{"ThePageDrawsWithCursesModeOn", true, drawThePage, false},
                                            backgroundCase{"TheEnd", true, giveTerminalBack, false}),
                          [](const ::testing::TestParamInfo<backgroundCase>& row) {
                            return std::string(row.param.name);
@@ -374,6 +382,12 @@ void PrintTo(const refreshBeforeTheRetakeCase& row, std::ostream* stream) { *str
 
 void readAKey() { readPageKey(); }
 
+// The page changed while curses mode was off: curses would show it before it reads the key.
+void writeALineThenReadAKey() {
+  writePageText(1, 0, "written while curses mode is off");
+  readPageKey();
+}
+
 int keyAfterARefreshBetweenTheHoldAndTheRetake(const refreshBeforeTheRetakeCase& row) {
   if (!setUpTheConsole()) return notSetUp;
   writeMarker();
@@ -402,6 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, refreshBetweenTheHoldAndTheRetake,
     ::testing::Values(refreshBeforeTheRetakeCase{"AShowingThenTheStopKey", refreshPageWindow, stopKey},
                       refreshBeforeTheRetakeCase{"AKeyReadThenTheStopKey", readAKey, stopKey},
+                      refreshBeforeTheRetakeCase{"ALineOfThePageAndAKeyReadThenTheStopKey", writeALineThenReadAKey,
+                                                 stopKey},
                       refreshBeforeTheRetakeCase{"AShowingThenAnEndKey", refreshPageWindow, leaveTerminalAtAnEndKey}),
     [](const ::testing::TestParamInfo<refreshBeforeTheRetakeCase>& row) { return std::string(row.param.name); });
 
@@ -492,15 +508,40 @@ INSTANTIATE_TEST_SUITE_P(
         closedWhileAwayCase{"TakenOffAtTheEnd", continueFromElsewhere, onceHeldAgain::end}),
     [](const ::testing::TestParamInfo<closedWhileAwayCase>& row) { return std::string(row.param.name); });
 
+// Between two runs the stop key and `fg` ask the page for a retake, and the keyboard thread's pass
+// between the runs drops it: the next run's page, newly open, is neither left nor taken up anew at
+// its first pass.
+int newRunsPageAfterAStopBetweenRuns() {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  closeThePage();
+  stopKey();
+  continueFromElsewhere();
+  if (!check(!pageRetakesTheTerminal(), "a page took the terminal between two runs")) return notRetaken;
+  writeMarker();
+  if (!showThePage()) return noPage;
+  if (!check(!pageRetakesTheTerminal(), "the new run's page took the terminal anew")) return notRetaken;
+  return kept;
+}
+
+TEST(retakeAskedBetweenRuns, IsDroppedSoThatTheNextRunsPageStaysAsItOpened) {
+  const run job = runAsTheForegroundJob(newRunsPageAfterAStopBetweenRuns);
+  EXPECT_EQ(job.outcome, kept);
+  EXPECT_EQ(job.shownAfterTheMarker.find(alternateScreenOff), std::string::npos) << job.shownAfterTheMarker;
+}
+
 // While the server is stopped, the user gives the terminal settings at the shell's prompt, and
 // `fg` gives the server the terminal back: the end gives back the user's settings, also where they
-// are those the server itself gives the terminal between two runs (flow control off).
+// are those the server itself gives the terminal between two runs (flow control off). The server
+// hears of its stop as the stop comes, or once the shell has the terminal with the page's modes on
+// it (dash gives none), and gives it the settings it found.
 struct usersSettingsCase {
   const char* name;
   bool withThePage;
   void (*stop)();
   tcflag_t localModesOff;
   tcflag_t inputModesOff;
+  bool heardOnceTheShellHasTheTerminal;
 };
 
 void PrintTo(const usersSettingsCase& row, std::ostream* stream) { *stream << row.name; }
@@ -514,10 +555,11 @@ termios usersSettings(termios settings, const usersSettingsCase& row) {
 int fgAfterTheUserGaveSettings(const usersSettingsCase& row) {
   if (!setUpTheConsole()) return notSetUp;
   if (row.withThePage && !showThePage()) return noPage;
-  row.stop();
+  if (!row.heardOnceTheShellHasTheTerminal) row.stop();
   {
     const anotherJob shell;
     if (!shell.takesTheForeground()) return noForegroundMove;
+    if (row.heardOnceTheShellHasTheTerminal) row.stop();
     const termios typed = usersSettings(settingsNow(), row);
     if (tcsetattr(STDOUT_FILENO, TCSANOW, &typed) != 0) return settingsChanged;
     if (!anotherJob::givesTheForegroundBack()) return noForegroundMove;
@@ -541,11 +583,16 @@ TEST_P(usersSettingsWhileStopped, AreWhatTheEndGivesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, usersSettingsWhileStopped,
-    ::testing::Values(usersSettingsCase{"FlowControlOffAfterTheStopKey", true, stopKey, 0, IXON | IXOFF},
+    ::testing::Values(usersSettingsCase{"FlowControlOffAfterTheStopKey", true, stopKey, 0, IXON | IXOFF, false},
                       usersSettingsCase{"FlowControlOffAfterAStopFromElsewhere", true, stopFromElsewhere, 0,
-                                        IXON | IXOFF},
-                      usersSettingsCase{"FlowControlOffAfterTheStopKeyBetweenRuns", false, stopKey, 0, IXON | IXOFF},
-                      usersSettingsCase{"EchoOffAfterTheStopKey", true, stopKey, ECHO, 0}),
+                                        IXON | IXOFF, false},
+                      usersSettingsCase{"FlowControlOffAfterTheStopKeyBetweenRuns", false, stopKey, 0, IXON | IXOFF,
+                                        false},
+                      usersSettingsCase{"EchoOffAfterTheStopKey", true, stopKey, ECHO, 0, false},
+                      usersSettingsCase{"FlowControlOffAfterALookFoundTheForegroundLost", true, lookAtTheForeground,
+                                        0, IXON | IXOFF, true},
+                      usersSettingsCase{"FlowControlOffAfterAStopHeardOnceTheShellHadTheTerminal", true,
+                                        stopFromElsewhere, 0, IXON | IXOFF, true}),
     [](const ::testing::TestParamInfo<usersSettingsCase>& row) { return std::string(row.param.name); });
 
 constexpr const char* lineUnderTheRetakenPage = "written once the page took the terminal again";

@@ -14,6 +14,9 @@
 // over them, the page's modes never come back over them, so that the shell never takes either for
 // its own, and the terminal is left with the shell's settings or those the server found.
 //
+// The program's exit may come while the page takes the terminal up again after `fg`, as the
+// retake's repaint is written: it still takes the page off the terminal.
+//
 // A line may begin while the server leaves the terminal at a stop or end key, before it lets go:
 // the line goes to the terminal, and the server waits for it once it has let go, so that no part of
 // it reaches the terminal after the stop, when the terminal may belong to another job. The line
@@ -31,6 +34,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "controller/controller_globals.h"
@@ -76,6 +80,7 @@ std::atomic<bool> lineArmed{false};
 std::thread line;
 std::atomic<pid_t> lineThread{noThread};
 std::atomic<bool> lineWaited{false};
+std::atomic<bool> exitArmed{false};
 
 // The system call in which thread `id` of this process waits; -1 while it runs or once it ended.
 long callWaitedIn(pid_t id) {
@@ -164,7 +169,23 @@ void watchTheWindowAtAWrite() {
   if (!windowLockHeld()) writtenWithoutTheWindowLock = true;
 }
 
+// The exit runs on a thread of its own, as the program's exit does, while the write waits for it.
+void exitOnce() {
+  if (!exitArmed.exchange(false)) return;
+  std::thread(giveTerminalBack).join();
+}
+
 }  // namespace
+
+// The system's own, with the exit coming once the page's screen is written, which takes the
+// alternate screen up.
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+  static const auto writeAsTheSystemDoes = systemsOwn<ssize_t (*)(int, const void*, size_t)>("write");
+  const ssize_t written = writeAsTheSystemDoes(fd, bytes, count);
+  const std::string_view text(static_cast<const char*>(bytes), count);
+  if (fd == STDOUT_FILENO && text.find(alternateScreenOn) != std::string_view::npos) exitOnce();
+  return written;
+}
 
 // Curses' own, with the shell acting first and the drawing after: curses mode is left by then.
 extern "C" int endwin() {
@@ -202,6 +223,27 @@ TEST(stopKey, LeavesCursesModeAndLetsGoOfTheTerminalWithNoDrawingBetween) {
   const run job = runAsTheForegroundJob(stopKeyWithADrawingWaiting);
   EXPECT_EQ(job.outcome, kept);
   EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+}
+
+// The exit comes as the retake after `fg` has written its repaint, before the repaint ends.
+int exitDuringTheRetakesRepaint() {
+  if (!setUpTheConsole()) return notSetUp;
+  if (!showThePage()) return noPage;
+  stopKey();
+  continueFromElsewhere();
+  writeMarker();
+  exitArmed = true;
+  if (!pageRetakesTheTerminal()) return notRetaken;
+  if (exitArmed) return nothingWritten;
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  return isendwin() ? kept : cursesModeTakenUpAgain;
+}
+
+TEST(exit, DuringTheRetakesRepaintTakesThePageOffWithTheSettingsFound) {
+  const run job = runAsTheForegroundJob(exitDuringTheRetakesRepaint);
+  EXPECT_EQ(job.outcome, kept);
+  EXPECT_TRUE(leavesTheAlternateScreen(job.shownAfterTheMarker)) << job.shownAfterTheMarker;
+  EXPECT_TRUE(sameSettings(job.after, job.before)) << "not the settings found";
 }
 
 // As a shell does that took the terminal back when a script around the server stopped.
