@@ -207,6 +207,12 @@ extern "C" int tcsetattr(int fd, int when, const termios* settings) {
 
 namespace {
 
+// The case's outcome where curses mode must have ended by now, as curses records it.
+int outcomeWithCursesModeEnded() {
+  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
+  return isendwin() ? kept : cursesModeTakenUpAgain;
+}
+
 int stopKeyWithADrawingWaiting() {
   if (!setUpTheConsole()) return notSetUp;
   if (!showThePage()) return noPage;
@@ -215,8 +221,7 @@ int stopKeyWithADrawingWaiting() {
   followJobEvent(platform::job_event::stop_key);
   if (!drawing.joinable()) return noDrawing;
   drawing.join();
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  return isendwin() ? kept : cursesModeTakenUpAgain;
+  return outcomeWithCursesModeEnded();
 }
 
 TEST(stopKey, LeavesCursesModeAndLetsGoOfTheTerminalWithNoDrawingBetween) {
@@ -235,8 +240,7 @@ int exitDuringTheRetakesRepaint() {
   exitArmed = true;
   if (!pageRetakesTheTerminal()) return notRetaken;
   if (exitArmed) return nothingWritten;
-  const std::lock_guard<steadyTimedMutex> window(pageWindowLock);
-  return isendwin() ? kept : cursesModeTakenUpAgain;
+  return outcomeWithCursesModeEnded();
 }
 
 TEST(exit, DuringTheRetakesRepaintTakesThePageOffWithTheSettingsFound) {
