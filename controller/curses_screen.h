@@ -34,11 +34,11 @@ bool terminalOnStandardOutput();
 // REQUIRES: terminalOnStandardOutput(); called once, before other threads start.
 void takeTerminal();
 
-// Opens the screen on the process's terminal, keys without echo and with their symbolic names, and
-// starts colours when the terminal has them; a screen left shown is taken off first. False when
-// there is no terminal or it cannot be driven, and while a screen left shown stays (another job has
-// the terminal); nothing is printed then. REQUIRES: no other screen is open; the caller holds
-// pageWindowLock.
+// Opens the screen on the process's terminal, keys without echo and with their symbolic names, an
+// escape delay of at most terminalWriteLimitMs, and starts colours when the terminal has them; a
+// screen left shown is taken off first. False when there is no terminal or it cannot be driven, and
+// while a screen left shown stays (another job has the terminal); nothing is printed then.
+// REQUIRES: no other screen is open; the caller holds pageWindowLock.
 bool openCursesScreen();
 
 // Ends curses mode as restoreTerminalMode does and frees the screen; nothing when none is open.
@@ -60,8 +60,8 @@ void takeOffScreenLeftShown();
 void leaveCursesModeKeepingSettings();
 
 // After leaveCursesModeKeepingSettings: takes curses mode up again at once, the page's modes (the
-// keypad's among them) and screen, and repaints the terminal whole; leaving curses mode later gives the terminal the
-// settings it had before this. Nothing when no screen is open or curses mode is on.
+// keypad's among them) and screen, and repaints the terminal whole; leaving curses mode later gives
+// the terminal the settings it had before this. Nothing when no screen is open or curses mode is on.
 // REQUIRES: the caller holds pageWindowLock.
 void resumeCursesMode();
 

@@ -134,7 +134,7 @@ void refreshPageWindow() {
 // curses mode is on only with the keypad's mode on (curses_screen.h), so that the read writes
 // nothing. A terminal the server does not hold is neither written nor read, nor one off curses
 // mode. After an Esc the read waits curses' escape delay for the rest of a key: a wait for the
-// keyboard, which no write bound covers.
+// keyboard, which no write bound covers: the opening bounds it instead (curses_screen.h).
 int readPageKey() {
   if (!windowMayWrite()) return ERR;
   refreshPageWindow();
